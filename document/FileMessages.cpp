@@ -1,0 +1,11 @@
+#include "document/FileMessages.h"
+
+CString FileOpenErrorText(const CString& path, const CString& reason)
+{
+    return FormatString("Cannot open %s: %s.", path.c_str(), reason.c_str());
+}
+
+CString FileSaveErrorText(const CString& path, const CString& reason)
+{
+    return FormatString("Cannot save %s: %s. The file on disk was not changed.", path.c_str(), reason.c_str());
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One portfolio entry: a symbol with its latest quote as text, its alert band, its
+// trades and its technical-chart settings. Also one row of a market summary.
+
+#include <memory>
+
+#include "document/TechChartInf.h"
+#include "document/TradeInf.h"
+#include "platform/Arrays.h"
+#include "platform/Types.h"
+
+class CStkTicker {
+public:
+    CStkTicker();
+    explicit CStkTicker(const char* symbol);
+    CStkTicker(const CStkTicker&) = delete;
+    CStkTicker& operator=(const CStkTicker&) = delete;
+
+    std::int32_t m_nSchema = kSchema;
+    BOOL m_bIndex = FALSE;
+    BOOL m_bAlert = FALSE;
+    LV_ITEM m_lvItem;
+    CString m_strSymbol;
+    CString m_strLast;
+    CString m_strChange;
+    CString m_strPctChange; // not stored
+    CString m_strVolume;
+    CString m_strHigh;
+    CString m_strLow;
+    CString m_strLastUpdated;
+    CString m_strHighTarget;
+    CString m_strLowTarget;
+    BOOL m_bMutualFund = FALSE;
+    COwningArray<CTradeInf> m_arrTrades;
+    std::uint32_t m_nSharesOnHand = 0; // not stored
+    CTechChartInf m_techChart;
+
+    static constexpr std::int32_t kSchema = 2;
+
+    void Serialize(CArchive& ar);
+};

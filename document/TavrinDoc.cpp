@@ -1,0 +1,194 @@
+#include "document/TavrinDoc.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "document/FileMessages.h"
+#include "platform/FileIO.h"
+#include "platform/MessageBox.h"
+#include "platform/Numbers.h"
+#include "resources/StringTable.h"
+
+namespace {
+// The smallest stored ticker: its schema word.
+constexpr std::size_t kMinTickerBytes = 4;
+
+constexpr unsigned kStdIndexStrings[] = { IDS_INDEX_COMPX, IDS_INDEX_INDU, IDS_INDEX_NYA, IDS_INDEX_INX,
+    IDS_INDEX_XAX, IDS_INDEX_OEX, IDS_INDEX_IUX, IDS_INDEX_MMX, IDS_INDEX_VLE, IDS_INDEX_WSX };
+
+CString FileTitle(const CString& path)
+{
+    int slash = path.ReverseFind('/');
+    return path.Mid(slash + 1);
+}
+}
+
+CTavrinDoc::CTavrinDoc()
+    : m_strMarketOpen(LoadResString(IDS_MARKET_OPEN))
+    , m_strMarketClose(LoadResString(IDS_MARKET_CLOSE))
+    , m_strChartDuration(LoadResString(IDS_CHART_DURATION))
+    , m_strChartUnit(LoadResString(IDS_CHART_UNIT))
+    , m_strTitle(LoadResString(IDS_UNTITLED))
+{
+    for (int i = 0; i < kServerCount; ++i)
+        m_strServerAddr[i] = LoadResString(IDS_SERVER_SUMMARY + static_cast<unsigned>(i));
+    for (unsigned id : kStdIndexStrings)
+        m_arrStdIndex.push_back(LoadResString(id));
+}
+
+CTavrinDoc::~CTavrinDoc()
+{
+    DeleteContents();
+}
+
+void CTavrinDoc::DeleteContents()
+{
+    CSingleLock lock(m_mutex);
+    m_arrTickers.clear();
+}
+
+BOOL CTavrinDoc::IsStdIndex(const CString& symbol) const
+{
+    for (const CString& index : m_arrStdIndex)
+        if (index == symbol)
+            return TRUE;
+    return FALSE;
+}
+
+CString CTavrinDoc::FractionToDecimal(CString price) const
+{
+    if (price.Find('.') != -1)
+        return price;
+    int blank = price.Find(' ');
+    CString whole = price.Left(blank);
+    if (!whole.IsEmpty() && !std::isdigit(static_cast<unsigned char>(whole[0])))
+        whole = whole.Mid(1);
+    int slash = price.Find('/');
+    if (slash == -1)
+        return price;
+
+    CString numerator = price.Mid(blank + 1, slash - blank - 1);
+    CString denominator = price.Mid(slash + 1);
+    // A denominator of zero or one that is not a number gives no value: the fraction
+    // counts as zero, so "12 3/0" reads as 12.000000.
+    double divisor = AtoF(denominator);
+    double quotient = divisor == 0 ? 0 : AtoF(numerator) / divisor;
+    if (!std::isfinite(quotient))
+        quotient = 0;
+    CString formatted = FormatFixed(quotient);
+
+    CString result;
+    if (price.Find('+') != -1)
+        result = "+";
+    else if (price.Find('-') != -1)
+        result = "-";
+    if (blank == -1)
+        result += '0';
+    result += whole;
+    result += '.';
+    result += formatted.Mid(formatted.Find('.') + 1);
+    return result;
+}
+
+std::unique_ptr<CStkTicker> CTavrinDoc::MakeTypedTicker(CString symbol) const
+{
+    if (m_bUpperCase)
+        symbol.MakeUpper();
+    auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
+    ticker->m_bIndex = IsStdIndex(ticker->m_strSymbol);
+    return ticker;
+}
+
+void CTavrinDoc::Serialize(CArchive& ar)
+{
+    CSingleLock lock(m_mutex);
+    if (ar.IsStoring()) {
+        ar << kVersion << m_nUpdateInterval << m_bSkipWeekends << m_nUpdateMode << m_strMarketOpen << m_strMarketClose
+           << m_nUpdateInterval << m_nMaxPerRequest << m_bAskBeforeDelete << m_bAutoSave << m_bUpperCase
+           << m_strProxyHost << m_strProxyPort << m_bUseProxy << m_strServerAddr[0] << m_strServerAddr[1]
+           << m_nAlertFrequency << m_nAlertType << m_nAlertRepeat << m_strAlertWave;
+        if (m_nFileVersion >= 1)
+            ar << m_strChartDuration << m_strChartUnit << m_strChartDir;
+        ar << static_cast<std::int32_t>(m_arrTickers.size());
+        for (const auto& ticker : m_arrTickers)
+            ticker->Serialize(ar);
+        return;
+    }
+
+    DeleteContents();
+    m_bUnsupportedFile = false;
+    std::int32_t version = 0;
+    ar >> version;
+    if (version < -1 || version > 1) {
+        m_bUnsupportedFile = true;
+        AfxMessageBox("Unsupported document", MB_OK);
+        return;
+    }
+    ar >> m_nUpdateInterval >> m_bSkipWeekends >> m_nUpdateMode >> m_strMarketOpen >> m_strMarketClose
+        >> m_nUpdateInterval >> m_nMaxPerRequest >> m_bAskBeforeDelete >> m_bAutoSave >> m_bUpperCase
+        >> m_strProxyHost >> m_strProxyPort >> m_bUseProxy >> m_strServerAddr[0] >> m_strServerAddr[1]
+        >> m_nAlertFrequency >> m_nAlertType >> m_nAlertRepeat >> m_strAlertWave;
+    if (version == 1)
+        ar >> m_strChartDuration >> m_strChartUnit >> m_strChartDir;
+    std::int32_t count = ar.ReadCount(kMinTickerBytes);
+    m_arrTickers.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto ticker = std::make_unique<CStkTicker>();
+        ticker->Serialize(ar);
+        m_arrTickers.push_back(std::move(ticker));
+    }
+}
+
+void CTavrinDoc::SetPathName(const CString& path)
+{
+    m_strPathName = path;
+    m_strTitle = path.IsEmpty() ? LoadResString(IDS_UNTITLED) : FileTitle(path);
+}
+
+BOOL CTavrinDoc::OnNewDocument()
+{
+    DeleteContents();
+    m_bUnsupportedFile = false;
+    SetPathName({});
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CTavrinDoc::OnOpenDocument(const CString& path)
+{
+    std::string bytes;
+    CString reason;
+    if (!ReadWholeFile(path, bytes, reason)) {
+        AfxMessageBox(FileOpenErrorText(path, reason), MB_OK);
+        return FALSE;
+    }
+    DeleteContents();
+    m_bUnsupportedFile = false;
+    SetModifiedFlag(FALSE);
+    if (!bytes.empty()) {
+        CArchive ar(bytes);
+        try {
+            Serialize(ar);
+        } catch (const CArchiveException&) {
+            DeleteContents();
+            AfxMessageBox(LoadResString(IDS_UNEXPECTED_FORMAT), MB_OK);
+            return FALSE;
+        }
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CTavrinDoc::OnSaveDocument(const CString& path)
+{
+    CArchive ar;
+    Serialize(ar);
+    CString reason;
+    if (!WriteFileAtomically(path, ar.Bytes(), reason)) {
+        AfxMessageBox(FileSaveErrorText(path, reason), MB_OK);
+        return FALSE;
+    }
+    m_bUnsupportedFile = false;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}

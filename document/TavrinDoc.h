@@ -1,0 +1,99 @@
+#pragma once
+// The program's one document: the portfolio, every user setting, the ten standard
+// index symbols, the queue of requests waiting for a worker, and the lock that guards
+// the queue, the portfolio and its records.
+
+#include <deque>
+#include <memory>
+
+#include "document/StkTicker.h"
+#include "platform/Arrays.h"
+#include "platform/Lock.h"
+#include "quotes/Request.h"
+
+// The request queue and its lock. The document and the workers share it, so a worker
+// that outlives a view, a pool or a document never touches freed memory.
+struct CRequestQueue {
+    CMutex m_mutex;
+    std::deque<std::unique_ptr<CRequest>> m_arrRequests;
+};
+
+class CTavrinDoc {
+public:
+    CTavrinDoc();
+    ~CTavrinDoc();
+    CTavrinDoc(const CTavrinDoc&) = delete;
+    CTavrinDoc& operator=(const CTavrinDoc&) = delete;
+
+    static constexpr int kServerCount = 5;
+    static constexpr std::int32_t kVersion = 1;
+
+    const std::shared_ptr<CRequestQueue> m_pQueue = std::make_shared<CRequestQueue>();
+
+    CStringArray m_arrStdIndex;
+    std::deque<std::unique_ptr<CRequest>>& m_arrRequests = m_pQueue->m_arrRequests;
+    COwningArray<CStkTicker> m_arrTickers;
+    CMutex& m_mutex = m_pQueue->m_mutex;
+    BOOL m_bSkipWeekends = FALSE;
+    std::int32_t m_nUpdateMode = 1;
+    CString m_strMarketOpen;
+    CString m_strMarketClose;
+    std::int32_t m_nUpdateInterval = 900000;
+    std::int32_t m_nMaxPerRequest = 5;
+    BOOL m_bAskBeforeDelete = FALSE;
+    BOOL m_bAutoSave = FALSE;
+    BOOL m_bUpperCase = TRUE;
+    std::int32_t m_nPriceFormat = 0;
+    CString m_strProxyHost;
+    CString m_strProxyPort;
+    BOOL m_bUseProxy = FALSE;
+    CString m_strServerAddr[kServerCount];
+    std::int32_t m_nAlertFrequency = 0;
+    std::int32_t m_nAlertType = 0;
+    std::int32_t m_nAlertRepeat = 60;
+    CString m_strAlertWave;
+    CString m_strChartDuration;
+    CString m_strChartUnit;
+    CString m_strChartDir;
+    std::int32_t m_nFileVersion = 1;
+
+    // Stores or loads the settings and the portfolio, holding m_mutex throughout. A
+    // truncated input throws CArchiveException.
+    void Serialize(CArchive& ar);
+    // Deletes every record of the portfolio; settings, queue and index list stay.
+    void DeleteContents();
+    BOOL IsStdIndex(const CString& symbol) const;
+    // "12 3/8" -> "12.375000"; see the definition for the exact rule.
+    CString FractionToDecimal(CString price) const;
+
+    // A new record for a symbol the user typed: upper-cased when the document asks for
+    // it, and marked as an index when it is one of the standard index symbols.
+    std::unique_ptr<CStkTicker> MakeTypedTicker(CString symbol) const;
+
+    // Framework document state: file name, title, modified flag.
+    const CString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const CString& path);
+    const CString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const CString& title) { m_strTitle = title; }
+    BOOL IsModified() const { return m_bModified; }
+    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    // TRUE after the last open met a document version this program does not read: the
+    // portfolio is empty, so it must not be saved over the file it came from.
+    bool IsUnsupportedFile() const { return m_bUnsupportedFile; }
+
+    // New document: empties the portfolio and keeps the settings.
+    BOOL OnNewDocument();
+    // Opens a file: the portfolio and stored settings are replaced. Failures are shown
+    // as message boxes; FALSE when the file could not be read or ended early (the
+    // portfolio is then empty).
+    BOOL OnOpenDocument(const CString& path);
+    // Writes the document to a file atomically; a failure is shown and leaves any old
+    // file as it was.
+    BOOL OnSaveDocument(const CString& path);
+
+private:
+    CString m_strPathName;
+    CString m_strTitle;
+    BOOL m_bModified = FALSE;
+    bool m_bUnsupportedFile = false;
+};

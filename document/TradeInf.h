@@ -1,0 +1,22 @@
+#pragma once
+// One buy or sell of shares of a ticker, kept as the texts typed or computed.
+
+#include "platform/Archive.h"
+#include "platform/CString.h"
+#include "platform/Types.h"
+
+class CTradeInf {
+public:
+    std::int32_t m_nSchema = 0;
+    CString m_strDate;
+    CString m_strPrice;
+    CString m_strShares;
+    CString m_strCommission;
+    CString m_strAmount;
+    std::int32_t m_nBuySell = 0; // 0 buy, 1 sell
+    CString m_strGain;           // not stored
+
+    static constexpr std::int32_t kSchema = 0;
+
+    void Serialize(CArchive& ar);
+};

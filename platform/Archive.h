@@ -1,0 +1,59 @@
+#pragma once
+// A little-endian archive over an in-memory byte buffer: 32-bit integers and strings
+// with the length scheme of portfolio files (1 byte below 255; 0xFF and 2 bytes up to
+// 65533; 0xFF 0xFFFF and 4 bytes beyond; 0xFF 0xFFFE introduces a string of 16-bit
+// characters, which is read as UTF-8). Reading past the end throws CArchiveException.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/CString.h"
+
+class CArchiveException : public std::exception {
+public:
+    const char* what() const noexcept override { return "unexpected end of archive"; }
+};
+
+class CArchive {
+public:
+    enum Mode { load, store };
+
+    // A storing archive that collects bytes in memory.
+    CArchive();
+    // A loading archive over the given bytes, which must outlive it.
+    explicit CArchive(std::string_view bytes);
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+
+    CArchive& operator<<(std::int32_t value);
+    CArchive& operator<<(std::uint32_t value);
+    CArchive& operator<<(const CString& value);
+
+    CArchive& operator>>(std::int32_t& value);
+    CArchive& operator>>(std::uint32_t& value);
+    CArchive& operator>>(CString& value);
+
+    // Reads a record count. A count that cannot fit in what is left of the input, at
+    // minRecordBytes per record, is the end-of-file error; a negative count reads as 0.
+    std::int32_t ReadCount(std::size_t minRecordBytes);
+
+    std::size_t Remaining() const { return m_input.size() - m_pos; }
+    const std::string& Bytes() const { return m_output; }
+    std::string TakeBytes() { return std::move(m_output); }
+
+private:
+    void Need(std::uint64_t bytes) const;
+    std::uint8_t ReadByte();
+    std::uint16_t ReadWord();
+    std::uint32_t ReadDword();
+    std::uint64_t ReadLength(bool* wide);
+    void WriteLength(std::size_t length);
+
+    Mode m_mode;
+    std::string_view m_input;
+    std::size_t m_pos = 0;
+    std::string m_output;
+};
