@@ -1,0 +1,11 @@
+#pragma once
+// The JSON form of an opened portfolio, for `tavrin-cli show --json`.
+
+#include <string>
+#include <vector>
+
+#include "document/TavrinDoc.h"
+
+// {"opened":..., "messages":[...], "document":{...}} with members under their own names
+// in declaration order.
+std::string DocumentJson(const CTavrinDoc& doc, bool opened, const std::vector<CString>& messages);

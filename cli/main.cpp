@@ -1,0 +1,69 @@
+// tavrin-cli: the portfolio and quote code of Tavrin without windows.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/Commands.h"
+
+namespace {
+
+struct CCommand {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(const CommandArgs&);
+};
+
+const CCommand kCommands[] = {
+    { "show", "show FILE [--json]",
+        "Open a portfolio as the desktop program's File Open does and print it\n"
+        "      (a table, or with --json every stored member as one JSON object).",
+        RunShowCommand },
+    { "new", "new FILE [SYMBOL...]",
+        "Write a new portfolio with the initial settings and the given symbols\n"
+        "      (upper-cased; the ten standard index symbols are marked as indexes).",
+        RunNewCommand },
+    { "resave", "resave IN OUT",
+        "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
+};
+
+void PrintHelp(std::FILE* out)
+{
+    std::fprintf(out, "usage: tavrin-cli COMMAND [ARGS]\n\nCommands:\n");
+    for (const CCommand& command : kCommands)
+        std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
+    std::fprintf(out,
+        "\nMessages that the desktop program shows in message boxes are printed to standard\n"
+        "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
+        "written, 2 a usage error.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return kExitUsage;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        PrintHelp(stdout);
+        return kExitOk;
+    }
+    for (const CCommand& command : kCommands) {
+        if (!std::strcmp(argv[1], command.name)) {
+            CommandArgs args(argv + 2, argv + argc);
+            for (const std::string& arg : args) {
+                if (arg == "--help" || arg == "-h") {
+                    std::printf("usage: tavrin-cli %s\n      %s\n", command.usage, command.summary);
+                    return kExitOk;
+                }
+            }
+            return command.run(args);
+        }
+    }
+    std::fprintf(stderr, "tavrin-cli: unknown command %s\n\n", argv[1]);
+    PrintHelp(stderr);
+    return kExitUsage;
+}

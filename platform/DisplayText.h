@@ -1,0 +1,14 @@
+#pragma once
+// What a stored byte string looks like on screen: the bytes themselves when they are
+// valid UTF-8 (text typed here), else decoded as Windows-1252 (text written by the
+// original program). The result is UTF-8.
+
+#include <string>
+#include <string_view>
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when none starts there.
+size_t Utf8SequenceLength(std::string_view text, size_t i);
+bool IsValidUtf8(std::string_view bytes);
+std::string DisplayUtf8(std::string_view bytes);
+// Characters (code points) in a UTF-8 text.
+size_t Utf8Length(std::string_view text);
