@@ -1,0 +1,78 @@
+#pragma once
+// One worker of the pool: sleeps on the pool's semaphore, drains the request queue one
+// request at a time, fetches with its own CIAccess, saves chart images itself, and
+// answers every request it takes with exactly one reply through the reply receiver.
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/CString.h"
+#include "quotes/IAccess.h"
+#include "quotes/ReadMsg.h"
+#include "quotes/ReplyChannel.h"
+#include "quotes/Semaphore.h"
+
+class CTavrinDoc;
+struct CRequestQueue;
+
+// Who handles a worker's replies, on the receiver's thread. tag and msg are null for
+// an empty reply (a failure, or a chart image).
+class CWorkerReplyTarget {
+public:
+    virtual ~CWorkerReplyTarget() = default;
+    virtual int OnWorkerReply(const char* tag, CReadMsg* msg) = 0;
+};
+
+class CInternetThread {
+public:
+    CInternetThread() = default;
+    ~CInternetThread(); // cancels, wakes and joins a thread still running
+    CInternetThread(const CInternetThread&) = delete;
+    CInternetThread& operator=(const CInternetThread&) = delete;
+
+    // notify: where replies and message boxes run; target: what handles the replies
+    // there; doc: queue, lock, proxy and chart directory (it must outlive the thread).
+    void Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target, CTavrinDoc* doc,
+              std::shared_ptr<CSemaphore> semaphore);
+    void Start();
+    // Ends the worker after the request in hand (set from the receiver's thread).
+    void Stop() { m_bStop.store(true); }
+    // Cancels the transfer in flight (program end).
+    void Cancel() { m_access.Cancel(); }
+    void Join();
+    bool HasEnded() const { return m_bEnded.load(); }
+    int ExitCode() const { return m_nExitCode; }
+
+    // Releases the page buffer; called by the receiver while it handles a page reply.
+    void FreeAccessBuffer() { m_access.FreeBuffer(); }
+
+    std::atomic<int> m_nUnanswered{0};
+    CString m_strTag;
+    CString m_strURL;
+    CString m_strAltURL;
+    std::shared_ptr<CReplyReceiver> m_hWndNotify;
+    CTavrinDoc* m_pDoc = nullptr;
+    std::shared_ptr<CSemaphore> m_hSemaphore;
+    CIAccess m_access;
+    std::atomic<bool> m_bStop{false};
+
+private:
+    int Run();
+    // Fetches one request; returns true when a page reply was sent.
+    bool Fetch();
+    void SaveChartImage();
+    bool SendReply(const char* tag, CReadMsg* msg);
+
+    CWorkerReplyTarget* m_pTarget = nullptr;
+    std::shared_ptr<CRequestQueue> m_pQueue;
+    CString m_strChartDir; // taken with the request, under the lock
+    std::thread m_thread;
+    std::atomic<bool> m_bEnded{false};
+    int m_nExitCode = 0;
+};
+
+// The chart file for a tag: the chart directory joined by '/' with the tag up to its
+// first ':' and ".gif". Separators and ".." in the name are replaced, so the file
+// stays inside the directory.
+CString ChartFilePath(const CString& chartDir, const CString& tag);

@@ -1,0 +1,119 @@
+#pragma once
+// The quote feed: everything the quotes view does for retrieval that needs no widget.
+// It owns the pool of worker threads, queues quote requests, counts the replies and
+// dispatches them, reads quote pages and applies their values to the portfolio. The
+// desktop view owns one and forwards to it; the command-line tool and the tests use it
+// directly. Every member but the constructor's arguments is used on the receiver's
+// thread (the user-interface thread), which is also the thread replies run on.
+//
+// Lifetimes: the document must outlive the feed. The feed closes its reply receiver
+// and joins every worker it started when it shuts down (Shutdown or the destructor),
+// so no worker outlives it; a transfer in flight is cancelled then.
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Types.h"
+#include "quotes/IAccess.h"
+#include "quotes/InternetThread.h"
+#include "quotes/ReadMsg.h"
+#include "quotes/ReplyChannel.h"
+#include "quotes/Request.h"
+#include "quotes/Semaphore.h"
+
+class CStkTicker;
+class CTavrinDoc;
+
+// What the feed asks of its owner, always on the receiver's thread.
+class CQuoteFeedObserver {
+public:
+    virtual ~CQuoteFeedObserver() = default;
+    // A quote was applied to ticker: rewrite its row (row -1: find it by its symbol).
+    virtual void ShowTickerRow(CStkTicker* ticker, int row) = 0;
+    // The last outstanding reply arrived: repaint, then run the once-a-second status
+    // step (countdown, alert tick). Never starts an update.
+    virtual void OnLastReply() {}
+    // A page holding "Market Summary": show the summary view and hand it the page.
+    // Until the summary view exists such a page is dropped.
+    virtual void OnSummaryPage(const CString& page) { (void)page; }
+    // A technical chart page (tag "TECH GRAPH:" + symbol): write its HTML page.
+    virtual void OnTechChartPage(const CString& symbol, const CString& page) { (void)symbol; (void)page; }
+    // Alerts are on and the ticker is armed: test it against its targets.
+    virtual void CheckAlert(CStkTicker* ticker) { (void)ticker; }
+};
+
+class CQuoteFeed final : public CWorkerReplyTarget {
+public:
+    // doc: the portfolio, its queue and settings. receiver: where replies run.
+    // observer may be null (nothing to redraw) and may be set later.
+    CQuoteFeed(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, CQuoteFeedObserver* observer = nullptr);
+    ~CQuoteFeed() override;
+    CQuoteFeed(const CQuoteFeed&) = delete;
+    CQuoteFeed& operator=(const CQuoteFeed&) = delete;
+
+    void SetObserver(CQuoteFeedObserver* observer) { m_pObserver = observer; }
+
+    // --- the pool ---------------------------------------------------------------
+    // Replaces the pool: stops the running workers (each finishes and answers the
+    // request in hand), starts 4 per processor on a new semaphore, and wakes them for
+    // requests still queued. processors 0 asks the system. Call on start, on a new or
+    // opened document, and after the proxy changed.
+    void CreateWorkers(int processors = 0);
+    // Tells every worker to end after its current request; does not wait.
+    void StopWorkers();
+    // End of the program: closes the receiver (no more replies run), cancels transfers
+    // in flight, wakes every worker and joins them. Idempotent; the destructor calls it.
+    void Shutdown();
+
+    // --- queueing ---------------------------------------------------------------
+    // Full refresh of the portfolio: batches of m_nMaxPerRequest symbols (below 1
+    // counts as 1), sets m_timeLastUpdate, wakes the workers. Returns the requests queued.
+    int BuildQuoteRequests();
+    // "Update Selected": the same batching for the given tickers, in order; leaves
+    // m_timeLastUpdate alone. Returns the requests queued.
+    int UpdateSelected(const std::vector<CStkTicker*>& tickers);
+    // The batching step: appends one request per batch (each append under m_mutex) and
+    // counts them in m_nOutstanding. Wakes nobody. Returns the requests appended.
+    int QueueQuoteRequests(const std::vector<CStkTicker*>& tickers);
+    // Any other request (summary, charts): appended, counted, one worker woken.
+    void QueueRequest(std::unique_ptr<CRequest> request);
+    // Wakes the lesser of count and m_nWorkers workers.
+    void ReleaseWorkers(int count);
+
+    // --- replies ----------------------------------------------------------------
+    // One worker reply: tag and msg null for an empty reply. Counts it, dispatches a
+    // page by tag and content. Returns 0 for a handled page, -1 otherwise.
+    int OnWorkerReply(const char* tag, CReadMsg* msg) override;
+    // Reads the symbols of a several-symbol tag ("A+B+C") from one page in one pass.
+    void SplitQuoteTag(const CString& tag, const CString& page);
+    // Reads symbol's row from page, which is advanced past what was read.
+    void ParseQuoteRow(const CString& symbol, std::string_view& page);
+    // Reads a one-symbol page; the tag is the symbol.
+    void ParseQuotePage(const CString& tag, const CString& page);
+    // Stores a quote into the ticker with that symbol (under m_mutex) and runs the alert
+    // check; returns the ticker, or null when no ticker has the symbol.
+    CStkTicker* ApplyQuote(const CString& symbol, const CString& last, const CString& change, const CString& high,
+                           const CString& low, const CString& volume);
+
+    // --- state the view reads -----------------------------------------------------
+    std::vector<std::unique_ptr<CInternetThread>> m_arrWorkers; // the running pool
+    int m_nWorkers = 0;                                         // 4 x processors
+    std::shared_ptr<CSemaphore> m_hSemaphore;                   // the pool's wake-ups
+    int m_nOutstanding = 0;           // requests queued and not yet answered
+    std::time_t m_timeLastUpdate = 0; // start of the last full refresh
+    BOOL m_bSummaryPending = FALSE;   // a summary was asked for and not yet shown
+    int m_nImageBase = 0;             // first of the unchanged/down/up row images
+    CAccessLimits m_limits;           // time-outs and size bounds of workers started from now on
+
+private:
+    void JoinStopped(bool all);
+
+    CTavrinDoc* m_pDoc;
+    std::shared_ptr<CReplyReceiver> m_pReceiver;
+    CQuoteFeedObserver* m_pObserver;
+    std::vector<std::unique_ptr<CInternetThread>> m_arrStopped; // ended or ending, not joined
+    bool m_bShutDown = false;
+};
