@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "platform/DisplayText.h"
+
+TEST(DisplayText, Utf8IsKeptAndOtherBytesAreWindows1252)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "IBM", "IBM" },
+        { "Soci\xC3\xA9t\xC3\xA9", "Soci\xC3\xA9t\xC3\xA9" },       // valid UTF-8 stays
+        { "Soci\xE9t\xE9", "Soci\xC3\xA9t\xC3\xA9" },               // Latin-1 range
+        { "\x80 100", "\xE2\x82\xAC 100" },                         // euro sign
+        { "\x93quoted\x94", "\xE2\x80\x9Cquoted\xE2\x80\x9D" },     // curly quotes
+        { "\xC3", "\xC3\x83" },                                     // a cut sequence is not UTF-8
+        { "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC" },         // an encoded surrogate is not UTF-8
+    };
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(DisplayUtf8(stored), shown) << stored;
+    EXPECT_EQ(Utf8Length("Soci\xC3\xA9t\xC3\xA9"), 7u);
+}
