@@ -6,7 +6,7 @@
 
 namespace {
 // The server addresses are the loopback ports of tavrin-services.
-constexpr std::array<std::pair<unsigned, const char*>, 25> kStrings { {
+constexpr std::array<std::pair<unsigned, const char*>, 29> kStrings { {
     { IDS_APP_NAME, "Tavrin" },
     { IDS_MARKET_OPEN, "9:30" },
     { IDS_MARKET_CLOSE, "16:30" },
@@ -32,6 +32,10 @@ constexpr std::array<std::pair<unsigned, const char*>, 25> kStrings { {
     { IDS_INDEX_OEX, "OEX" },
     { IDS_UNTITLED, "Untitled" },
     { IDS_UNEXPECTED_FORMAT, "Unexpected file format." },
+    { IDS_DOC_TEMPLATE, "Tavrin Application\n\nTavrin\nTavrin Files (*.tvn)\n.tvn\nTavrin.Document\nTavrin Document" },
+    { IDS_UPDATE_PANE, "No Updates.                                                                              " },
+    { IDS_READY, "Ready" },
+    { IDS_QUOTE_COLUMNS, "Ticker,Last,Change,Volume,High,Low,Last Updated" },
 } };
 }
 

@@ -29,6 +29,10 @@ enum StringId : unsigned {
     IDS_APP_NAME = 57344,
     IDS_UNTITLED = 61443,
     IDS_UNEXPECTED_FORMAT = 61728,
+    IDS_DOC_TEMPLATE = 128,
+    IDS_UPDATE_PANE = 129,
+    IDS_READY = 57345,
+    IDS_QUOTE_COLUMNS = 61236,
 };
 
 // The text of a string resource; empty for an id the table does not hold.
