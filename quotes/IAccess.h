@@ -86,6 +86,7 @@ private:
     BOOL Perform(CTransfer& transfer, bool post);
     void Report(const CString& text);
 
+    int m_nPageLength = 0;     // text length of the last page in the buffer
     bool m_bConnected = false; // between OpenConnection and CloseConnection of a page
     std::atomic<bool> m_bCancel{false};
     ErrorReporter m_report;

@@ -1,0 +1,171 @@
+#include "quotes/InternetThread.h"
+
+#include "document/TavrinDoc.h"
+#include "platform/FileIO.h"
+#include "platform/MessageBox.h"
+#include "platform/StatusText.h"
+#include "quotes/RequestTag.h"
+
+namespace {
+// What the stock chart server answers for a symbol it does not know (string 61227).
+constexpr const char* kNotInCompanyTable = "not found in company table";
+}
+
+// A worker still running when its object goes is ended the way the program ends:
+// its transfer is cancelled, its receiver closed (so it cannot wait on a reply the
+// destroying thread would have to run) and its semaphore woken.
+CInternetThread::~CInternetThread()
+{
+    if (m_thread.joinable()) {
+        Stop();
+        Cancel();
+        if (m_hWndNotify)
+            m_hWndNotify->Close();
+        if (m_hSemaphore)
+            m_hSemaphore->Release(m_hSemaphore->Maximum());
+        m_thread.join();
+    }
+}
+
+void CInternetThread::Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target, CTavrinDoc* doc,
+                           std::shared_ptr<CSemaphore> semaphore)
+{
+    m_hWndNotify = std::move(notify);
+    m_pTarget = target;
+    m_pDoc = doc;
+    m_pQueue = doc ? doc->m_pQueue : nullptr;
+    m_hSemaphore = std::move(semaphore);
+    // A failure is shown on the receiver's thread while this worker waits; once the
+    // receiver is gone the report returns at once.
+    m_access.SetErrorReporter([this](const CString& text) {
+        if (m_hWndNotify)
+            m_hWndNotify->Call([&text] { AfxMessageBox(text, MB_OK); });
+    });
+}
+
+void CInternetThread::Start()
+{
+    m_thread = std::thread([this] {
+        m_nExitCode = Run();
+        m_bEnded.store(true);
+    });
+}
+
+void CInternetThread::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CInternetThread::SendReply(const char* tag, CReadMsg* msg)
+{
+    return m_hWndNotify->Call([this, tag, msg] { m_pTarget->OnWorkerReply(tag, msg); });
+}
+
+int CInternetThread::Run()
+{
+    if (!m_hWndNotify || !m_pTarget || !m_pDoc || !m_hSemaphore)
+        return -1;
+    CString proxy;
+    {
+        CSingleLock lock(m_pQueue->m_mutex);
+        proxy = m_pDoc->m_strProxyHost;
+        if (!m_pDoc->m_strProxyPort.IsEmpty())
+            proxy += ":" + m_pDoc->m_strProxyPort;
+    }
+    if (!m_access.OpenSession(proxy))
+        return -1;
+
+    while (!m_bStop.load()) {
+        m_hSemaphore->Acquire();
+        while (!m_bStop.load()) {
+            {
+                CSingleLock lock(m_pQueue->m_mutex);
+                if (m_pQueue->m_arrRequests.empty())
+                    break;
+                std::unique_ptr<CRequest> request = std::move(m_pQueue->m_arrRequests.front());
+                m_pQueue->m_arrRequests.pop_front();
+                m_strURL = request->m_strURL;
+                m_strAltURL = request->m_strAltURL;
+                m_strTag = request->m_strTag;
+                m_strChartDir = m_pDoc->m_strChartDir;
+            }
+            if (m_strURL.IsEmpty())
+                continue;
+            ++m_nUnanswered;
+            m_strTag = NormalizeTag(m_strTag, m_strURL);
+            SetUpdateText("%s: Waiting for a quote.", m_strTag.c_str());
+            const bool answered = Fetch();
+            if (!answered)
+                SendReply(nullptr, nullptr);
+            --m_nUnanswered;
+        }
+    }
+
+    m_access.CloseSession();
+    while (m_nUnanswered > 0) {
+        SendReply(nullptr, nullptr);
+        --m_nUnanswered;
+    }
+    return 0;
+}
+
+bool CInternetThread::Fetch()
+{
+    CString url = m_strURL;
+    bool answered = false;
+    for (;;) {
+        if (!m_access.PrepareRequest(url, m_strTag, static_cast<int>(std::hash<std::thread::id>{}(std::this_thread::get_id()))) ||
+            !m_access.OpenConnection())
+            return false;
+        if (!m_access.ReadPage())
+            break;
+        if (m_strTag.Find("CHART") >= 0) {
+            const CString answer(reinterpret_cast<const char*>(m_access.GetBuffer()));
+            if (!m_strAltURL.IsEmpty() && url == m_strURL && answer.Find(kNotInCompanyTable) >= 0) {
+                m_access.CloseConnection();
+                m_access.FreeBuffer();
+                url = m_strAltURL;
+                continue;
+            }
+            SaveChartImage();
+            break;
+        }
+        // The page reply. When the receiver is gone it is not sent, and nothing else is
+        // owed for this request either.
+        CReadMsg msg;
+        msg.m_strPage = m_access.GetPageText();
+        msg.m_pThread = this;
+        SendReply(m_strTag.c_str(), &msg);
+        answered = true;
+        break;
+    }
+    m_access.CloseConnection();
+    SetStatusText("Ready");
+    return answered;
+}
+
+void CInternetThread::SaveChartImage()
+{
+    const std::string bytes(reinterpret_cast<const char*>(m_access.GetBuffer()),
+                            static_cast<size_t>(m_access.GetByteCount()));
+    CString error;
+    // A chart that cannot be written is dropped; the request is answered as usual.
+    WriteFileAtomically(ChartFilePath(m_strChartDir, m_strTag), bytes, error);
+    m_access.FreeBuffer();
+}
+
+CString ChartFilePath(const CString& chartDir, const CString& tag)
+{
+    const int colon = tag.Find(':');
+    std::string name = (colon < 0 ? tag : tag.Left(colon)).str();
+    for (char& ch : name)
+        if (ch == '/' || ch == '\\')
+            ch = '_';
+    for (size_t dots = name.find(".."); dots != std::string::npos; dots = name.find("..", dots))
+        name.replace(dots, 2, "__");
+    CString path = chartDir;
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '/')
+        path += '/';
+    return path + CString(std::move(name)) + ".gif";
+}

@@ -1,0 +1,286 @@
+#include "quotes/QuoteFeed.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "document/TavrinDoc.h"
+#include "platform/Clock.h"
+#include "quotes/QuoteParser.h"
+#include "quotes/ServerAddress.h"
+
+namespace {
+constexpr const char* kQuotePath = "/money/quote/qc?symbols=";
+
+// The local time in the form of ctime, without its newline: "Mon May 12 10:15:30 1997".
+CString CtimeText(std::time_t when)
+{
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::tm tm = LocalTime(when);
+    return FormatString("%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[tm.tm_wday % 7], kMonths[tm.tm_mon % 12], tm.tm_mday,
+                        tm.tm_hour, tm.tm_min, tm.tm_sec, 1900 + tm.tm_year);
+}
+
+CString DropDollar(const CString& symbol)
+{
+    return !symbol.IsEmpty() && symbol[0] == '$' ? symbol.Mid(1) : symbol;
+}
+}
+
+CQuoteFeed::CQuoteFeed(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, CQuoteFeedObserver* observer)
+    : m_pDoc(doc), m_pReceiver(std::move(receiver)), m_pObserver(observer)
+{
+}
+
+CQuoteFeed::~CQuoteFeed()
+{
+    Shutdown();
+}
+
+// --- the pool -------------------------------------------------------------------
+
+void CQuoteFeed::CreateWorkers(int processors)
+{
+    if (m_bShutDown)
+        return;
+    if (processors <= 0)
+        processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    m_nWorkers = 4 * processors;
+    StopWorkers();
+    JoinStopped(false);
+
+    m_hSemaphore = std::make_shared<CSemaphore>(m_nWorkers);
+    for (int i = 0; i < m_nWorkers; ++i) {
+        auto worker = std::make_unique<CInternetThread>();
+        worker->m_access.SetLimits(m_limits);
+        worker->Init(m_pReceiver, this, m_pDoc, m_hSemaphore);
+        worker->Start();
+        m_arrWorkers.push_back(std::move(worker));
+    }
+
+    // Requests left by the previous pool are taken now, not at the next refresh.
+    size_t queued = 0;
+    {
+        CSingleLock lock(m_pDoc->m_mutex);
+        queued = m_pDoc->m_arrRequests.size();
+    }
+    ReleaseWorkers(static_cast<int>(std::min<size_t>(queued, static_cast<size_t>(m_nWorkers))));
+}
+
+void CQuoteFeed::StopWorkers()
+{
+    const int stopped = static_cast<int>(m_arrWorkers.size());
+    for (auto& worker : m_arrWorkers) {
+        worker->Stop();
+        m_arrStopped.push_back(std::move(worker));
+    }
+    m_arrWorkers.clear();
+    if (m_hSemaphore)
+        m_hSemaphore->Release(stopped);
+}
+
+void CQuoteFeed::Shutdown()
+{
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
+    StopWorkers();
+    // Closing the receiver answers every waiting and later reply or message box with
+    // "gone"; cancelling ends transfers in flight; then nobody can hold a worker up.
+    if (m_pReceiver)
+        m_pReceiver->Close();
+    for (auto& worker : m_arrStopped)
+        worker->Cancel();
+    JoinStopped(true);
+}
+
+void CQuoteFeed::JoinStopped(bool all)
+{
+    std::erase_if(m_arrStopped, [all](std::unique_ptr<CInternetThread>& worker) {
+        if (!all && !worker->HasEnded())
+            return false;
+        worker->Join();
+        return true;
+    });
+}
+
+// --- queueing ---------------------------------------------------------------------
+
+int CQuoteFeed::BuildQuoteRequests()
+{
+    std::vector<CStkTicker*> tickers;
+    int queued = 0;
+    {
+        CSingleLock lock(m_pDoc->m_mutex);
+        m_timeLastUpdate = CurrentTime();
+        tickers.reserve(m_pDoc->m_arrTickers.size());
+        for (const auto& ticker : m_pDoc->m_arrTickers)
+            tickers.push_back(ticker.get());
+        queued = QueueQuoteRequests(tickers);
+    }
+    ReleaseWorkers(queued);
+    return queued;
+}
+
+int CQuoteFeed::UpdateSelected(const std::vector<CStkTicker*>& tickers)
+{
+    const int queued = QueueQuoteRequests(tickers);
+    ReleaseWorkers(queued);
+    return queued;
+}
+
+int CQuoteFeed::QueueQuoteRequests(const std::vector<CStkTicker*>& tickers)
+{
+    const CString prefix = "http://" + ServerAddress(*m_pDoc, 1) + kQuotePath;
+    // Any other value would never end a batch; below 1 counts as 1.
+    const size_t perRequest = static_cast<size_t>(std::max(1, m_pDoc->m_nMaxPerRequest));
+    int queued = 0;
+    for (size_t first = 0; first < tickers.size(); first += perRequest) {
+        auto request = std::make_unique<CRequest>();
+        const size_t end = std::min(tickers.size(), first + perRequest);
+        for (size_t i = first; i < end; ++i) {
+            if (i > first)
+                request->m_strTag += '+';
+            request->m_strTag += tickers[i]->m_strSymbol;
+        }
+        request->m_strURL = prefix + request->m_strTag;
+        {
+            CSingleLock lock(m_pDoc->m_mutex);
+            m_pDoc->m_arrRequests.push_back(std::move(request));
+        }
+        ++m_nOutstanding;
+        ++queued;
+    }
+    return queued;
+}
+
+void CQuoteFeed::QueueRequest(std::unique_ptr<CRequest> request)
+{
+    {
+        CSingleLock lock(m_pDoc->m_mutex);
+        m_pDoc->m_arrRequests.push_back(std::move(request));
+    }
+    ++m_nOutstanding;
+    ReleaseWorkers(1);
+}
+
+void CQuoteFeed::ReleaseWorkers(int count)
+{
+    if (count > 0 && m_hSemaphore)
+        m_hSemaphore->Release(std::min(count, m_nWorkers));
+}
+
+// --- replies --------------------------------------------------------------------
+
+int CQuoteFeed::OnWorkerReply(const char* tag, CReadMsg* msg)
+{
+    m_pDoc->SetModifiedFlag(TRUE);
+    if (m_nOutstanding > 0)
+        --m_nOutstanding;
+    if (m_nOutstanding == 0) {
+        m_bSummaryPending = FALSE;
+        if (m_pObserver)
+            m_pObserver->OnLastReply();
+    }
+    if (!msg)
+        return -1;
+
+    const CString strTag = tag ? tag : "";
+    const CString& page = msg->m_strPage; // valid while the worker waits
+    if (msg->m_pThread)
+        msg->m_pThread->FreeAccessBuffer();
+    if (strTag.IsEmpty() || page.IsEmpty())
+        return -1;
+
+    const int colon = strTag.Find(':');
+    if (colon >= 0) {
+        if (m_pObserver)
+            m_pObserver->OnTechChartPage(strTag.Mid(colon + 1), page);
+    } else if (page.Find("Market Summary") >= 0) {
+        if (m_pObserver)
+            m_pObserver->OnSummaryPage(page);
+        m_bSummaryPending = FALSE;
+    } else if (const int plus = strTag.Find('+'); plus >= 0) {
+        if (page.Find(DropDollar(strTag.Left(plus))) >= 0)
+            SplitQuoteTag(strTag, page);
+    } else if (page.Find(DropDollar(strTag)) >= 0) {
+        ParseQuotePage(strTag, page);
+    }
+    return 0;
+}
+
+void CQuoteFeed::SplitQuoteTag(const CString& tag, const CString& page)
+{
+    std::string_view work = page;
+    int start = 0;
+    for (;;) {
+        const int plus = tag.Find('+', start);
+        const CString symbol = plus < 0 ? tag.Mid(start) : tag.Mid(start, plus - start);
+        // An empty symbol (a blank row's) would match at the front and take the next
+        // row's values; it has no row of its own.
+        if (!symbol.IsEmpty())
+            ParseQuoteRow(symbol, work);
+        if (plus < 0)
+            break;
+        start = plus + 1;
+    }
+}
+
+void CQuoteFeed::ParseQuoteRow(const CString& symbol, std::string_view& page)
+{
+    CQuoteFields fields;
+    if (!ReadQuoteRow(symbol, page, fields))
+        return;
+    CStkTicker* ticker = ApplyQuote(symbol, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow,
+                                    fields.m_strVolume);
+    if (ticker && m_pObserver)
+        m_pObserver->ShowTickerRow(ticker, -1);
+}
+
+void CQuoteFeed::ParseQuotePage(const CString& tag, const CString& page)
+{
+    const CQuoteFields fields = ReadQuotePage(page);
+    CStkTicker* ticker =
+        ApplyQuote(tag, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow, fields.m_strVolume);
+    if (ticker && m_pObserver)
+        m_pObserver->ShowTickerRow(ticker, -1);
+}
+
+CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, const CString& change,
+                                   const CString& high, const CString& low, const CString& volume)
+{
+    const CString stamp = CtimeText(CurrentTime());
+    CStkTicker* ticker = nullptr;
+    {
+        CSingleLock lock(m_pDoc->m_mutex);
+        for (const auto& candidate : m_pDoc->m_arrTickers) {
+            if (candidate->m_strSymbol == symbol) {
+                ticker = candidate.get();
+                break;
+            }
+        }
+        if (!ticker)
+            return nullptr;
+        if (m_pDoc->m_nPriceFormat == 1) {
+            ticker->m_strLast = m_pDoc->FractionToDecimal(last);
+            ticker->m_strChange = m_pDoc->FractionToDecimal(change);
+            ticker->m_strHigh = m_pDoc->FractionToDecimal(high);
+            ticker->m_strLow = m_pDoc->FractionToDecimal(low);
+        } else {
+            ticker->m_strLast = last;
+            ticker->m_strChange = change;
+            ticker->m_strHigh = high;
+            ticker->m_strLow = low;
+        }
+        ticker->m_strVolume = volume;
+        ticker->m_strLastUpdated = stamp;
+        ticker->m_lvItem.iImage = m_nImageBase + (change.Find('+') >= 0 ? 2 : change.Find('-') >= 0 ? 1 : 0);
+        if (!ticker->m_strHighTarget.IsEmpty() || !ticker->m_strLowTarget.IsEmpty())
+            ticker->m_bAlert = TRUE;
+    }
+    if (m_pDoc->m_nAlertType != 0 && ticker->m_bAlert && m_pObserver)
+        m_pObserver->CheckAlert(ticker);
+    return ticker;
+}
