@@ -162,20 +162,24 @@ BOOL CTavrinDoc::OnOpenDocument(const CString& path)
         AfxMessageBox(FileOpenErrorText(path, reason), MB_OK);
         return FALSE;
     }
+    return OpenFromBytes(bytes);
+}
+
+BOOL CTavrinDoc::OpenFromBytes(std::string_view bytes)
+{
     DeleteContents();
     m_bUnsupportedFile = false;
     SetModifiedFlag(FALSE);
-    if (!bytes.empty()) {
-        CArchive ar(bytes);
-        try {
-            Serialize(ar);
-        } catch (const CArchiveException&) {
-            DeleteContents();
-            AfxMessageBox(LoadResString(IDS_UNEXPECTED_FORMAT), MB_OK);
-            return FALSE;
-        }
+    if (bytes.empty())
+        return TRUE; // an empty file is an empty portfolio; the settings stay
+    CArchive ar(bytes);
+    try {
+        Serialize(ar);
+    } catch (const CArchiveException&) {
+        DeleteContents();
+        AfxMessageBox(LoadResString(IDS_UNEXPECTED_FORMAT), MB_OK);
+        return FALSE;
     }
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

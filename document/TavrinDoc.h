@@ -87,6 +87,8 @@ public:
     // as message boxes; FALSE when the file could not be read or ended early (the
     // portfolio is then empty).
     BOOL OnOpenDocument(const CString& path);
+    // The same for the bytes of a file already read.
+    BOOL OpenFromBytes(std::string_view bytes);
     // Writes the document to a file atomically; a failure is shown and leaves any old
     // file as it was.
     BOOL OnSaveDocument(const CString& path);
