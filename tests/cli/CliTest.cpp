@@ -1,0 +1,155 @@
+// tavrin-cli as a user runs it: real files, the real binary, exit status and output.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "document/TavrinDoc.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+struct CRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    CRun Run(const QStringList& args)
+    {
+        QProcess process;
+        process.start(TAVRIN_CLI, args);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return { process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString() };
+    }
+
+    QString Path(const char* name) const { return m_dir.path() + "/" + name; }
+
+    QString Write(const char* name, const std::string& bytes)
+    {
+        CString error;
+        EXPECT_TRUE(WriteFileAtomically(Path(name).toStdString(), bytes, error));
+        return Path(name);
+    }
+
+    static std::string Read(const QString& path)
+    {
+        std::string bytes;
+        CString error;
+        ReadWholeFile(path.toStdString(), bytes, error);
+        return bytes;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
+{
+    CRun made = Run({ "new", Path("p.tvn"), "ibm", "Compx", "COMPX", "msft", "ibm" });
+    EXPECT_EQ(made.status, 0);
+    EXPECT_NE(made.err.find("IBM is listed already"), std::string::npos);
+
+    CRun shown = Run({ "show", Path("p.tvn"), "--json" });
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.rfind("{\"opened\":true,\"messages\":[],\"document\":{\"m_arrTickers\":[{\"m_nSchema\":2,", 0), 0u)
+        << shown.out;
+    EXPECT_NE(shown.out.find("\"m_strSymbol\":\"IBM\""), std::string::npos);
+    EXPECT_NE(shown.out.find("\"m_bIndex\":1,\"m_bAlert\":0,\"mask\":15,\"iImage\":0,\"m_strSymbol\":\"COMPX\""),
+        std::string::npos);
+    EXPECT_NE(shown.out.find("\"m_strServerAddr\":[\"127.0.0.1:8610\",\"127.0.0.1:8611\","), std::string::npos);
+    EXPECT_NE(shown.out.find("\"m_strChartDir\":\"\",\"m_nFileVersion\":1}}"), std::string::npos);
+
+    CTavrinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("p.tvn").toStdString()));
+    ASSERT_EQ(doc.m_arrTickers.size(), 3u);
+    EXPECT_EQ(doc.m_arrTickers[2]->m_strSymbol.str(), "MSFT");
+
+    CRun table = Run({ "show", Path("p.tvn") });
+    EXPECT_EQ(table.status, 0);
+    EXPECT_NE(table.out.find("COMPX   index"), std::string::npos) << table.out;
+}
+
+TEST_F(CliTest, FailedOpensExitWithOneAndListTheirMessages)
+{
+    CRun missing = Run({ "show", Path("absent.tvn"), "--json" });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("absent.tvn"), std::string::npos);
+    EXPECT_EQ(missing.out.rfind("{\"opened\":false,\"messages\":[\"Cannot open ", 0), 0u) << missing.out;
+
+    Run({ "new", Path("p.tvn"), "IBM" });
+    std::string bytes = Read(Path("p.tvn"));
+    Write("cut.tvn", bytes.substr(0, bytes.size() - 3));
+    CRun cut = Run({ "show", Path("cut.tvn"), "--json" });
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "Unexpected file format.\n");
+    EXPECT_NE(cut.out.find("\"messages\":[\"Unexpected file format.\"],\"document\":{\"m_arrTickers\":[]"),
+        std::string::npos);
+}
+
+TEST_F(CliTest, UnsupportedDocumentOpensButIsNotResaved)
+{
+    Write("v2.tvn", std::string("\x02\x00\x00\x00", 4));
+    CRun shown = Run({ "show", Path("v2.tvn"), "--json" });
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out.find("\"opened\":true,\"messages\":[\"Unsupported document\"]"), std::string::npos);
+
+    CRun resaved = Run({ "resave", Path("v2.tvn"), Path("out.tvn") });
+    EXPECT_EQ(resaved.status, 1);
+    EXPECT_FALSE(QFile::exists(Path("out.tvn")));
+}
+
+TEST_F(CliTest, ResaveWritesTheCurrentLayout)
+{
+    // A version 0 document with one schema 0 ticker, as an old program wrote it.
+    std::string old("\x00\x00\x00\x00", 4);
+    auto i32 = [&](std::int32_t v) { old.append(reinterpret_cast<const char*>(&v), 4); };
+    auto str = [&](const std::string& s) { old += static_cast<char>(s.size()); old += s; };
+    i32(600000); i32(0); i32(1); str("9:30"); str("16:00"); i32(600000); i32(4); i32(0); i32(0); i32(1);
+    str(""); str(""); i32(0); str("1.2.3.4"); str("5.6.7.8"); i32(0); i32(0); i32(60); str("");
+    i32(1); i32(0); i32(0); i32(0); i32(15); i32(2); str("Soci\xE9t\xE9"); str("12 1/2"); str("+1/8"); str("100");
+    str("13"); str("12"); str("Mon Jan  5 10:00:00 1998"); str(""); str(""); i32(0);
+    Write("old.tvn", old);
+
+    CRun resaved = Run({ "resave", Path("old.tvn"), Path("new.tvn") });
+    ASSERT_EQ(resaved.status, 0) << resaved.err;
+    CTavrinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("new.tvn").toStdString()));
+    EXPECT_EQ(doc.m_strMarketClose.str(), "16:00");
+    EXPECT_EQ(doc.m_nMaxPerRequest, 4);
+    EXPECT_EQ(doc.m_strServerAddr[1].str(), "5.6.7.8");
+    ASSERT_EQ(doc.m_arrTickers.size(), 1u);
+    EXPECT_EQ(doc.m_arrTickers[0]->m_nSchema, 2);
+    EXPECT_EQ(Read(Path("new.tvn")).substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+
+    // The stored bytes are kept; JSON escapes the ones that are not UTF-8.
+    CRun shown = Run({ "show", Path("new.tvn"), "--json" });
+    EXPECT_NE(shown.out.find("\"m_strSymbol\":\"Soci\\udce9t\\udce9\""), std::string::npos) << shown.out;
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo)
+{
+    const QStringList cases[] = {
+        {},
+        { "frobnicate" },
+        { "show" },
+        { "show", "a.tvn", "--color" },
+        { "show", "a.tvn", "b.tvn" },
+        { "new" },
+        { "new", Path("x.tvn"), "" },
+        { "resave", "only-one.tvn" },
+    };
+    for (const auto& args : cases) {
+        CRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+        EXPECT_NE(run.err.find("usage"), std::string::npos) << args.join(' ').toStdString();
+    }
+    CRun help = Run({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("show FILE [--json]"), std::string::npos);
+}
