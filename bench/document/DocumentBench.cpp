@@ -1,0 +1,118 @@
+// Opens and saves a portfolio of 10,000 tickers with 100,000 trades, next to a plain
+// read and write of the same bytes, and prints both figures and their ratio.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "document/TavrinDoc.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Fill(CTavrinDoc& doc)
+{
+    for (int i = 0; i < 10000; ++i) {
+        auto ticker = std::make_unique<CStkTicker>(("S" + std::to_string(i)).c_str());
+        ticker->m_strLast = "112 3/8";
+        ticker->m_strChange = "+1 1/4";
+        ticker->m_strVolume = "6,200,100";
+        ticker->m_strHigh = "113";
+        ticker->m_strLow = "110 7/8";
+        ticker->m_strLastUpdated = "Wed Dec 16 10:15:00 2026";
+        for (int k = 0; k < 10; ++k) {
+            auto trade = std::make_unique<CTradeInf>();
+            trade->m_strDate = "12/16/26";
+            trade->m_strPrice = "112 1/2";
+            trade->m_strShares = "100";
+            trade->m_strCommission = "9.95";
+            trade->m_strAmount = "$11259.95";
+            trade->m_nBuySell = k % 2;
+            ticker->m_arrTrades.push_back(std::move(trade));
+        }
+        doc.m_arrTickers.push_back(std::move(ticker));
+    }
+}
+
+template <class F>
+double Best(int rounds, F&& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        auto start = Clock::now();
+        work();
+        best = std::min(best, MillisecondsSince(start));
+    }
+    return best;
+}
+
+} // namespace
+
+int main()
+{
+    CMessageBoxScope quiet([](const CString& text, unsigned) {
+        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+        return IDOK;
+    });
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/big.tvn").toStdString();
+    const std::string plainPath = (dir.path() + "/plain.bin").toStdString();
+
+    CTavrinDoc doc;
+    Fill(doc);
+    const int rounds = 5;
+
+    double save = Best(rounds, [&] { doc.OnSaveDocument(path.c_str()); });
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    double plainWrite = Best(rounds, [&] {
+        std::ofstream out(plainPath, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    });
+    double plainDurableWrite = Best(rounds, [&] {
+        int fd = ::open(plainPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
+        ::fdatasync(fd);
+        ::close(fd);
+    });
+    double open = Best(rounds, [&] {
+        CTavrinDoc loaded;
+        loaded.OnOpenDocument(path.c_str());
+        if (loaded.m_arrTickers.size() != 10000)
+            std::abort();
+    });
+    double plainRead = Best(rounds, [&] {
+        std::ifstream file(plainPath, std::ios::binary);
+        std::string copy((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (copy.size() != bytes.size())
+            std::abort();
+    });
+
+    double serialize = Best(rounds, [&] {
+        CArchive ar;
+        doc.Serialize(ar);
+    });
+    std::printf("portfolio: 10000 tickers, 100000 trades, %zu bytes (best of %d)\n", bytes.size(), rounds);
+    std::printf("open:  %8.1f ms   plain read:  %8.1f ms   ratio %.1f\n", open, plainRead, open / plainRead);
+    std::printf("save:  %8.1f ms   plain write: %8.1f ms   ratio %.1f\n", save, plainWrite, save / plainWrite);
+    std::printf("save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f\n",
+        save, plainDurableWrite, save / plainDurableWrite);
+    std::printf("of the save, building the bytes in memory: %.1f ms\n", serialize);
+    return 0;
+}
