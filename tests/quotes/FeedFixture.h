@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the retrieval tests: an observer that records what the feed asks
+// of its view, and a fixture with a document, a reply receiver and a feed, with the
+// settings store pointed at a file of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+#include "document/TavrinDoc.h"
+#include "platform/SettingsStore.h"
+#include "quotes/QuoteFeed.h"
+#include "quotes/ServerAddress.h"
+#include "quotes/StdReplyReceiver.h"
+
+class CRecordingObserver : public CQuoteFeedObserver {
+public:
+    void ShowTickerRow(CStkTicker* ticker, int row) override { m_rows.push_back({ticker, row}); }
+    void OnLastReply() override { ++m_nLastReplies; }
+    void OnSummaryPage(const CString& page) override { m_summaries.push_back(page); }
+    void OnTechChartPage(const CString& symbol, const CString& page) override { m_techPages.push_back({symbol, page}); }
+    void CheckAlert(CStkTicker* ticker) override { m_alerts.push_back(ticker); }
+
+    // How many times a ticker's row was shown.
+    int Shown(const CStkTicker* ticker) const
+    {
+        int count = 0;
+        for (const auto& row : m_rows)
+            count += row.first == ticker ? 1 : 0;
+        return count;
+    }
+
+    std::vector<std::pair<CStkTicker*, int>> m_rows;
+    int m_nLastReplies = 0;
+    std::vector<CString> m_summaries;
+    std::vector<std::pair<CString, CString>> m_techPages;
+    std::vector<CStkTicker*> m_alerts;
+};
+
+class FeedFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        CSettingsStore::SetFile(CString(m_dir.filePath("settings.ini").toStdString()));
+        ClearRunOverrides();
+    }
+    void TearDown() override
+    {
+        ClearRunOverrides();
+        CSettingsStore::SetFile({});
+    }
+
+    CStkTicker* Add(const char* symbol)
+    {
+        m_doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+        return m_doc.m_arrTickers.back().get();
+    }
+    std::vector<std::string> QueuedTags() const
+    {
+        std::vector<std::string> tags;
+        for (const auto& request : m_doc.m_arrRequests)
+            tags.push_back(request->m_strTag.str());
+        return tags;
+    }
+
+    QTemporaryDir m_dir;
+    CTavrinDoc m_doc; // outlives the feed (declared first, destroyed last)
+    std::shared_ptr<CStdReplyReceiver> m_receiver = std::make_shared<CStdReplyReceiver>();
+    CRecordingObserver m_observer;
+    std::unique_ptr<CQuoteFeed> m_feed = std::make_unique<CQuoteFeed>(&m_doc, m_receiver, &m_observer);
+};
