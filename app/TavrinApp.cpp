@@ -1,0 +1,293 @@
+#include "app/TavrinApp.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/QtReplyReceiver.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/VersionInfo.h"
+#include "resources/CommandIds.h"
+#include "view/DisplayText.h"
+
+namespace {
+const char* const kFileFilter = "Tavrin Files (*.tvn);;All Files (*)";
+const char* const kExtension = ".tvn";
+}
+
+CTavrinApp::CTavrinApp() = default;
+
+CTavrinApp::~CTavrinApp()
+{
+    if (m_pView)
+        m_pView->OnDestroy();
+    SetMessageBoxHandler({});
+    if (m_pReceiver)
+        m_pReceiver->Close();
+    m_pFrame.reset();
+}
+
+bool CTavrinApp::ReadVersionInfo()
+{
+    CAppIdentity identity;
+    if (!::ReadVersionInfo(identity))
+        return false;
+    m_strCompany = identity.m_strCompany;
+    m_strProduct = identity.m_strProduct;
+    m_strVersion = identity.m_strVersion;
+    m_strAppTitle = identity.m_strAppTitle;
+    return true;
+}
+
+bool CTavrinApp::InitInstance(const QStringList& arguments)
+{
+    if (!ReadVersionInfo())
+        return false;
+    QCoreApplication::setApplicationName(ToDisplayText(m_strAppTitle));
+    CSettingsStore::SetLocation(m_strCompany, m_strAppTitle);
+    m_recentFiles.ReadList();
+
+    m_pReceiver = std::make_shared<CQtReplyReceiver>();
+    SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
+
+    m_pDoc = std::make_unique<CTavrinDoc>();
+    m_pFrame = std::make_unique<CMainFrame>(this);
+    if (!m_pFrame->OnCreate())
+        return false;
+    m_pView = new CTavrinView(m_pDoc.get(), m_pReceiver);
+    m_pFrame->SetView(m_pView);
+
+    if (!arguments.isEmpty() && !arguments.front().isEmpty())
+        return OpenDocumentFile(FromDisplayText(arguments.front()));
+    OnFileNew();
+    return true;
+}
+
+int CTavrinApp::ShowMessageBox(const CString& text, unsigned type)
+{
+    const bool question = (type & 0xF) != MB_OK;
+    const int fallback = (type & 0xF) == MB_YESNO ? IDNO : ((type & 0xF) == MB_OK ? IDOK : IDCANCEL);
+    auto show = [this, &text, type, question]() -> int {
+        QMessageBox box(m_pFrame && m_pFrame->isVisible() ? m_pFrame.get() : nullptr);
+        box.setWindowTitle(ToDisplayText(m_strAppTitle));
+        box.setText(ToDisplayText(text));
+        box.setIcon((type & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question
+                     : (type & 0xF0) == MB_ICONEXCLAMATION || question ? QMessageBox::Warning
+                                                                       : QMessageBox::Information);
+        switch (type & 0xF) {
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        case QMessageBox::Cancel: return IDCANCEL;
+        default: return IDOK;
+        }
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return show();
+    // From a worker: the box runs on the user-interface thread and the worker waits;
+    // at program end the call returns at once with the fallback answer.
+    int answer = fallback;
+    if (m_pReceiver)
+        m_pReceiver->Call([&answer, &show] { answer = show(); });
+    return answer;
+}
+
+void CTavrinApp::InitialUpdateFrame()
+{
+    m_pView->OnInitialUpdate();
+    m_pFrame->ActivateFrame();
+}
+
+void CTavrinApp::OnFileNew()
+{
+    if (!SaveModified())
+        return;
+    m_pView->ClearList(TRUE, FALSE);
+    m_pDoc->OnNewDocument();
+    InitialUpdateFrame();
+}
+
+CString CTavrinApp::PromptFileName(bool open, const CString& suggested)
+{
+    if (m_fnFileDialog)
+        return m_fnFileDialog(open, suggested);
+    QString name = open ? QFileDialog::getOpenFileName(m_pFrame.get(), QStringLiteral("Open"), QString(),
+                                                       QString::fromLatin1(kFileFilter))
+                        : QFileDialog::getSaveFileName(m_pFrame.get(), QStringLiteral("Save As"), ToDisplayText(suggested),
+                                                       QString::fromLatin1(kFileFilter));
+    return FromDisplayText(name);
+}
+
+void CTavrinApp::OnFileOpen()
+{
+    CString path = PromptFileName(true, {});
+    if (!path.IsEmpty())
+        OpenDocumentFile(path);
+}
+
+void CTavrinApp::OnOpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.GetSize())
+        return;
+    CString path = m_recentFiles[index];
+    if (!OpenDocumentFile(path))
+        m_recentFiles.Remove(index);
+}
+
+bool CTavrinApp::OpenDocumentFile(const CString& path)
+{
+    if (!SaveModified())
+        return false;
+    CString fullPath = FromDisplayText(QFileInfo(ToDisplayText(path)).absoluteFilePath());
+    // The rows are emptied first: opening replaces every ticker they point to.
+    m_pView->ClearList(TRUE, FALSE);
+    if (!m_pDoc->OnOpenDocument(fullPath)) {
+        // Whatever was read is dropped, and the document is a new untitled one, so
+        // nothing can save an emptied portfolio over the file that was open before.
+        m_pDoc->OnNewDocument();
+        InitialUpdateFrame();
+        return false;
+    }
+    m_pDoc->SetPathName(fullPath);
+    m_recentFiles.Add(fullPath);
+    InitialUpdateFrame();
+    return true;
+}
+
+CTavrinApp::SaveResult CTavrinApp::DoSave(const CString& path)
+{
+    CString name = path;
+    if (name.IsEmpty()) {
+        CString suggested = m_pDoc->GetPathName();
+        if (suggested.IsEmpty())
+            suggested = m_pDoc->GetTitle() + kExtension;
+        name = PromptFileName(false, suggested);
+        if (name.IsEmpty())
+            return SaveResult::Cancelled;
+        if (QFileInfo(ToDisplayText(name)).suffix().isEmpty())
+            name += kExtension;
+        name = FromDisplayText(QFileInfo(ToDisplayText(name)).absoluteFilePath());
+    }
+    if (!m_pDoc->OnSaveDocument(name))
+        return SaveResult::Failed;
+    m_pDoc->SetPathName(name);
+    m_recentFiles.Add(name);
+    m_pFrame->SetTitle(m_pDoc->GetTitle());
+    return SaveResult::Saved;
+}
+
+bool CTavrinApp::DoFileSave()
+{
+    const CString& path = m_pDoc->GetPathName();
+    // An untitled document, one read from a file of an unsupported version, or one
+    // whose file cannot be written asks for a name.
+    bool askName = path.IsEmpty() || m_pDoc->IsUnsupportedFile();
+    if (!askName) {
+        QFileInfo info(ToDisplayText(path));
+        askName = info.exists() && !info.isWritable();
+    }
+    return DoSave(askName ? CString() : path) == SaveResult::Saved;
+}
+
+bool CTavrinApp::SaveModified()
+{
+    if (m_pDoc->m_bAutoSave) {
+        const CString& path = m_pDoc->GetPathName();
+        bool askName = path.IsEmpty() || m_pDoc->IsUnsupportedFile();
+        if (!askName) {
+            QFileInfo info(ToDisplayText(path));
+            askName = info.exists() && !info.isWritable();
+        }
+        // Cancelling the name lets the document close; a write that fails keeps it open.
+        return DoSave(askName ? CString() : path) != SaveResult::Failed;
+    }
+    if (!m_pDoc->IsModified())
+        return true;
+    CString name = m_pDoc->GetPathName().IsEmpty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName();
+    switch (AfxMessageBox(FormatString("Save changes to %s?", name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return true;
+    }
+}
+
+void CTavrinApp::OnFileSave()
+{
+    DoFileSave();
+}
+
+void CTavrinApp::OnFileSaveAs()
+{
+    DoSave({});
+}
+
+void CTavrinApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pFrame.get());
+    dialog.exec();
+}
+
+QWidget* CTavrinApp::SwitchView(QWidget* view)
+{
+    return m_pFrame->SwitchView(view);
+}
+
+bool CTavrinApp::OnCmdMsg(unsigned id)
+{
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_FILE_SAVE: OnFileSave(); return true;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_APP_EXIT: m_pFrame->close(); return true;
+    default: return false;
+    }
+}
+
+bool CTavrinApp::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
+{
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_APP_ABOUT:
+    case ID_APP_EXIT:
+        ui.bEnabled = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTavrinApp::OnFrameDestroyed()
+{
+    if (m_bRecentWritten)
+        return;
+    m_bRecentWritten = true;
+    m_recentFiles.WriteList();
+}

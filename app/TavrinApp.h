@@ -1,0 +1,81 @@
+#pragma once
+// The application: its identity and settings location, the one document with its
+// single-document commands (New, Open, Save, Save As, the recent files and the question
+// before a document is closed), the main window and the About box.
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "app/RecentFileList.h"
+#include "document/TavrinDoc.h"
+#include "view/TavrinView.h"
+
+class CMainFrame;
+class CQtReplyReceiver;
+
+class CTavrinApp {
+public:
+    // Asks the user for a file name: open true for an existing file to open, false for
+    // a name to save under (suggested: the name to offer). Empty when cancelled.
+    using FileDialogHandler = std::function<CString(bool open, const CString& suggested)>;
+
+    CTavrinApp();
+    ~CTavrinApp();
+    CTavrinApp(const CTavrinApp&) = delete;
+    CTavrinApp& operator=(const CTavrinApp&) = delete;
+
+    // Start-up with the command-line arguments (an optional file to open). False ends
+    // the program.
+    bool InitInstance(const QStringList& arguments);
+    bool ReadVersionInfo();
+
+    CTavrinDoc* GetDocument() const { return m_pDoc.get(); }
+    CMainFrame* GetMainWnd() const { return m_pFrame.get(); }
+    CTavrinView* GetView() const { return m_pView; }
+    const CRecentFileList& RecentFiles() const { return m_recentFiles; }
+    // Replaces how file names are asked for (tests); an empty handler restores dialogs.
+    void SetFileDialogHandler(FileDialogHandler handler) { m_fnFileDialog = std::move(handler); }
+
+    // The single-document commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(int index);
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnAppAbout();
+    // Opens a file into the document (after asking to save the one open). On failure
+    // the document is a new untitled one. Returns whether the file opened.
+    bool OpenDocumentFile(const CString& path);
+    // Whether the document may be closed: saves it (auto-save) or asks.
+    bool SaveModified();
+    bool DoFileSave();
+    QWidget* SwitchView(QWidget* view);
+
+    // Commands the application handles, and their state.
+    bool OnCmdMsg(unsigned id);
+    bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const;
+    // The window is gone: the recent-file list is written.
+    void OnFrameDestroyed();
+
+    CString m_strCompany;
+    CString m_strProduct;
+    CString m_strAppTitle;
+    CString m_strVersion;
+
+private:
+    enum class SaveResult { Saved, Cancelled, Failed };
+    SaveResult DoSave(const CString& path);
+    void InitialUpdateFrame();
+    CString PromptFileName(bool open, const CString& suggested);
+    int ShowMessageBox(const CString& text, unsigned type);
+
+    std::unique_ptr<CTavrinDoc> m_pDoc;
+    std::shared_ptr<CQtReplyReceiver> m_pReceiver;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CTavrinView* m_pView = nullptr;
+    CRecentFileList m_recentFiles { 4 };
+    FileDialogHandler m_fnFileDialog;
+    bool m_bRecentWritten = false;
+};

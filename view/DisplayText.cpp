@@ -1,0 +1,14 @@
+#include "view/DisplayText.h"
+
+#include "platform/DisplayText.h"
+
+QString ToDisplayText(const CString& text)
+{
+    std::string utf8 = DisplayUtf8(text.str());
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+CString FromDisplayText(const QString& text)
+{
+    return CString(text.toStdString());
+}

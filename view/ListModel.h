@@ -1,0 +1,90 @@
+#pragma once
+// The rows of a list: each row keeps its own copies of the texts it shows, its image
+// and the item it stands for (a plain, non-owning pointer). Rows are found by label
+// without regard to case through an index, so rewriting one row of a long list does
+// not scan it.
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/CString.h"
+
+class CListModel : public QAbstractTableModel {
+public:
+    // Role that gives a row's image index (an int).
+    static constexpr int ImageRole = Qt::UserRole + 1;
+
+    struct CColumn {
+        CString strTitle;
+        bool bRight = false; // right-aligned (every column but the first)
+    };
+
+    struct CRow {
+        void* lParam = nullptr;     // the item the row shows; null for a placeholder
+        std::vector<CString> texts; // label and cell texts, one per column
+        int iImage = 0;
+        int nPos = 0;               // current index in the list
+    };
+
+    using CompareFunc = std::function<int(void* a, void* b)>;
+
+    explicit CListModel(QObject* parent = nullptr);
+
+    // Images by index, as the views show them.
+    void SetImages(std::vector<QIcon> images) { m_images = std::move(images); }
+    const QIcon& Image(int index) const;
+
+    void SetColumns(std::vector<CColumn> columns);
+    const std::vector<CColumn>& Columns() const { return m_columns; }
+
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    const CRow& Row(int row) const { return *m_rows[static_cast<std::size_t>(row)]; }
+    void* GetItemData(int row) const;
+
+    // Inserts a row at index (past the end: at the end); returns its index.
+    int InsertItem(int index, const CString& label, int image, void* lParam);
+    // Rewrites a row in place (label, image, item and the other cells), or adds it
+    // when index is the row count.
+    int SetItem(int index, const CString& label, int image, void* lParam, const std::vector<CString>& cells = {});
+    void SetItemText(int row, int column, const CString& text);
+    void SetItemImage(int row, int image);
+    bool DeleteItem(int row);
+    void DeleteAllItems();
+    // The first row whose label equals text without regard to case, or -1.
+    int FindItem(const CString& text) const;
+    // The row showing lParam, or -1 (a scan).
+    int FindItemData(const void* lParam) const;
+    // Sorts the rows with compare (a stable merge sort that stays within the rows
+    // whatever compare returns); items keep their selection.
+    void SortItems(const CompareFunc& compare);
+
+    // Collects many changes into one reset, for rebuilding a long list.
+    void BeginBatch();
+    void EndBatch();
+    bool InBatch() const { return m_nBatch > 0; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    static std::string Key(const CString& label);
+    void IndexRow(CRow* row);
+    void UnindexRow(CRow* row);
+    void Renumber(std::size_t from);
+
+    std::vector<CColumn> m_columns;
+    std::vector<std::unique_ptr<CRow>> m_rows;
+    std::unordered_multimap<std::string, CRow*> m_index;
+    std::vector<QIcon> m_images;
+    int m_nBatch = 0;
+};

@@ -1,0 +1,520 @@
+#include "view/ListViewEx.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+#include "platform/Numbers.h"
+#include "view/DisplayText.h"
+
+namespace {
+// Cell texts are read into buffers of 260 characters.
+constexpr int kMaxCellText = 259;
+const QColor kDownText(255, 0, 0);
+const QColor kUpText(0, 100, 0);
+
+QString CellText(const CString& text)
+{
+    QString shown = ToDisplayText(text);
+    if (shown.size() > kMaxCellText) {
+        int cut = kMaxCellText;
+        if (shown[cut - 1].isHighSurrogate())
+            --cut;
+        shown.truncate(cut);
+    }
+    return shown;
+}
+}
+
+// --- CReportList ---------------------------------------------------------------------
+
+CReportList::CReportList(CListViewEx* owner)
+    : m_pOwner(owner)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setIconSize(QSize(16, 16));
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+}
+
+void CReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (m_pOwner->m_bRowSelect)
+        m_pOwner->DrawItem(painter, index.row(), option.rect);
+    else
+        QTreeView::drawRow(painter, option, index);
+}
+
+void CReportList::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    m_pOwner->m_nClientWidth = viewport()->width();
+}
+
+bool CReportList::event(QEvent* event)
+{
+    // With the list focused, Insert and Delete are the list's own keys, not the
+    // window's accelerators.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete) && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTreeView::event(event);
+}
+
+// --- CLabelDelegate ------------------------------------------------------------------
+
+CLabelDelegate::CLabelDelegate(CListViewEx* owner)
+    : QStyledItemDelegate(owner)
+    , m_pOwner(owner)
+{
+}
+
+QWidget* CLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    m_pOwner->BeginLabelEdit(index);
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void CLabelDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        m_pOwner->CommitLabelEdit(line->text());
+}
+
+// --- CListViewEx ---------------------------------------------------------------------
+
+CListViewEx::CListViewEx(QWidget* parent)
+    : QStackedWidget(parent)
+    , m_pReport(new CReportList(this))
+    , m_pIcons(new QListView(this))
+    , m_pDelegate(new CLabelDelegate(this))
+{
+    m_crTextBack = palette().color(QPalette::Base);
+    m_crBack = m_crTextBack;
+
+    m_pReport->setModel(&m_model);
+    m_pReport->setItemDelegate(m_pDelegate);
+    m_pIcons->setModel(&m_model);
+    m_pIcons->setSelectionModel(m_pReport->selectionModel());
+    m_pIcons->setItemDelegate(m_pDelegate);
+    m_pIcons->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pIcons->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_pIcons->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pIcons->setResizeMode(QListView::Adjust);
+    addWidget(m_pReport);
+    addWidget(m_pIcons);
+    setCurrentWidget(m_pReport);
+
+    for (QAbstractItemView* list : { static_cast<QAbstractItemView*>(m_pReport), static_cast<QAbstractItemView*>(m_pIcons) }) {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& pos) { OnContextMenu(list->viewport()->mapToGlobal(pos)); });
+    }
+    connect(m_pReport->header(), &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
+    connect(m_pReport->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // The highlight band may reach past the columns: repaint the rows whole.
+        m_pReport->viewport()->update();
+        OnSelectionChanged();
+    });
+    connect(m_pReport->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_pReport->viewport()->update(); });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { OnSelectionChanged(); });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { OnSelectionChanged(); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { OnSelectionChanged(); });
+    connect(m_pDelegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { LabelEditorClosed(hint); });
+}
+
+CListViewEx::~CListViewEx() = default;
+
+QAbstractItemView* CListViewEx::ActiveList() const
+{
+    return m_nStyle == LVS_REPORT ? static_cast<QAbstractItemView*>(m_pReport) : static_cast<QAbstractItemView*>(m_pIcons);
+}
+
+void CListViewEx::SetViewStyle(int style)
+{
+    bool hadFocus = ActiveList()->hasFocus();
+    m_nStyle = style;
+    switch (style) {
+    case LVS_ICON:
+        m_pIcons->setViewMode(QListView::IconMode);
+        m_pIcons->setIconSize(QSize(32, 32));
+        m_pIcons->setFlow(QListView::LeftToRight);
+        m_pIcons->setWrapping(true);
+        m_pIcons->setGridSize(QSize(76, 60));
+        break;
+    case LVS_SMALLICON:
+        m_pIcons->setViewMode(QListView::ListMode);
+        m_pIcons->setIconSize(QSize(16, 16));
+        m_pIcons->setFlow(QListView::LeftToRight);
+        m_pIcons->setWrapping(true);
+        m_pIcons->setGridSize(QSize(110, 20));
+        break;
+    case LVS_LIST:
+        m_pIcons->setViewMode(QListView::ListMode);
+        m_pIcons->setIconSize(QSize(16, 16));
+        m_pIcons->setFlow(QListView::TopToBottom);
+        m_pIcons->setWrapping(true);
+        m_pIcons->setGridSize(QSize(110, 20));
+        break;
+    default:
+        m_nStyle = LVS_REPORT;
+        break;
+    }
+    // Both lists share the rows and the selection; only one is shown.
+    m_pIcons->setMovement(QListView::Static);
+    setCurrentWidget(ActiveList());
+    if (hadFocus)
+        ActiveList()->setFocus();
+}
+
+BOOL CListViewEx::SetRowSelect(BOOL on)
+{
+    BOOL changed = (on != FALSE) != (m_bRowSelect != FALSE);
+    m_bRowSelect = on;
+    if (changed && m_nStyle == LVS_REPORT)
+        InvalidateList();
+    return changed;
+}
+
+QString CListViewEx::ShortenToFit(const QFontMetrics& metrics, const QString& text, int width, int margin, bool* shortened)
+{
+    if (shortened)
+        *shortened = false;
+    if (text.isEmpty() || metrics.horizontalAdvance(text) + margin <= width)
+        return text;
+    if (shortened)
+        *shortened = true;
+    const QString dots = QStringLiteral("...");
+    const int dotsWidth = metrics.horizontalAdvance(dots);
+    int keep = static_cast<int>(text.size()) - 1;
+    for (; keep > 1; --keep) {
+        // Never keep half of a surrogate pair.
+        if (text[keep - 1].isHighSurrogate())
+            continue;
+        if (metrics.horizontalAdvance(text.left(keep)) + margin + dotsWidth <= width)
+            break;
+    }
+    keep = std::max(keep, 1);
+    if (keep < text.size() && text[keep - 1].isHighSurrogate())
+        ++keep;
+    return text.left(keep) + dots;
+}
+
+int CListViewEx::SavedColumnWidth(const CString& widths, int column)
+{
+    if (widths.IsEmpty())
+        return -1;
+    CString rest = widths;
+    int width = -1;
+    for (int i = 0; i <= column; ++i) {
+        int blank = rest.Find(' ');
+        if (blank == -1)
+            break;
+        width = AtoI(rest.Left(blank));
+        rest = rest.Mid(blank + 1);
+    }
+    return width;
+}
+
+int CListViewEx::TitleColumnWidth(const CString& title) const
+{
+    return (m_pReport->fontMetrics().horizontalAdvance(ToDisplayText(title)) + 15) * 3;
+}
+
+void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) const
+{
+    if (row < 0 || row >= m_model.GetItemCount())
+        return;
+    const CListModel::CRow& item = m_model.Row(row);
+    const QHeaderView* header = m_pReport->header();
+    const QPalette& pal = m_pReport->palette();
+    const QFontMetrics metrics = m_pReport->fontMetrics();
+    const bool focused = m_pReport->hasFocus();
+    const bool selected = (focused || m_bShowSelAlways) && IsRowSelected(row);
+
+    const int columns = m_model.columnCount();
+    const int firstLeft = header->sectionViewportPosition(0);
+    const int firstRight = firstLeft + header->sectionSize(0);
+    const int boundsRight = header->sectionViewportPosition(columns - 1) + header->sectionSize(columns - 1);
+    const QRect iconRect(firstLeft + 2, rowRect.top() + (rowRect.height() - 16) / 2, 16, 16);
+    const int labelLeft = iconRect.right() + 3;
+
+    int bandRight = boundsRight;
+    if (m_bWideSelect && bandRight < m_nClientWidth)
+        bandRight = m_nClientWidth;
+    const QRect band(labelLeft, rowRect.top(), std::max(0, bandRight - labelLeft), rowRect.height());
+
+    painter->save();
+    painter->fillRect(band, selected ? pal.color(QPalette::Highlight) : m_crTextBack);
+
+    if (rowRect.left() < rowRect.right() - 1) {
+        painter->fillRect(iconRect, m_crBack);
+        m_model.Image(item.iImage).paint(painter, iconRect);
+        if (selected) {
+            QColor blend = pal.color(QPalette::Highlight);
+            blend.setAlpha(128);
+            painter->fillRect(iconRect, blend);
+        }
+    }
+
+    QColor text = Qt::black;
+    if (selected)
+        text = pal.color(QPalette::HighlightedText);
+    else if (item.iImage == 1)
+        text = kDownText;
+    else if (item.iImage == 2)
+        text = kUpText;
+    painter->setPen(text);
+    painter->setFont(m_pReport->font());
+
+    const QRect label(labelLeft, rowRect.top(), firstRight - m_nStateIconWidth - labelLeft, rowRect.height());
+    const QString shownLabel = ShortenToFit(metrics, CellText(item.texts[0]), label.width(), 4);
+    painter->drawText(label.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                      shownLabel);
+
+    int left = label.right() + 1;
+    for (int column = 1; column < columns; ++column) {
+        const int width = header->sectionSize(column);
+        const QRect cell(left, rowRect.top(), width, rowRect.height());
+        left += width;
+        const CString& raw = item.texts[static_cast<std::size_t>(column)];
+        if (raw.IsEmpty())
+            continue;
+        bool shortened = false;
+        const QString shown = ShortenToFit(metrics, CellText(raw), width, 12, &shortened);
+        Qt::Alignment align = Qt::AlignLeft;
+        if (!shortened && m_model.Columns()[static_cast<std::size_t>(column)].bRight)
+            align = Qt::AlignRight;
+        painter->drawText(cell.adjusted(6, 0, -6, 0), align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    }
+
+    if (focused && GetFocusRow() == row) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(m_pReport);
+        focus.rect = band;
+        focus.backgroundColor = selected ? pal.color(QPalette::Highlight) : m_crTextBack;
+        m_pReport->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_pReport);
+    }
+    painter->restore();
+}
+
+void CListViewEx::ClearList(BOOL rows, BOOL columns)
+{
+    if (rows)
+        m_model.DeleteAllItems();
+    if (columns)
+        m_model.SetColumns({});
+    InvalidateList();
+}
+
+void CListViewEx::BuildColumns(const CString& titles)
+{
+    ClearList(TRUE, TRUE);
+    std::vector<CListModel::CColumn> columns;
+    CString rest = titles;
+    for (;;) {
+        int comma = rest.Find(',');
+        columns.push_back({ comma == -1 ? rest : rest.Left(comma), !columns.empty() });
+        if (comma == -1)
+            break;
+        rest = rest.Mid(comma + 1);
+    }
+    m_model.SetColumns(columns);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        int width = SavedColumnWidth(m_strColumnWidths, static_cast<int>(i));
+        SetColumnWidth(static_cast<int>(i), width == -1 ? TitleColumnWidth(columns[i].strTitle) : width);
+    }
+}
+
+int CListViewEx::GetColumnCount() const
+{
+    return static_cast<int>(m_model.Columns().size());
+}
+
+int CListViewEx::GetColumnWidth(int column) const
+{
+    return m_pReport->header()->sectionSize(column);
+}
+
+void CListViewEx::SetColumnWidth(int column, int width)
+{
+    m_pReport->header()->resizeSection(column, std::max(0, width));
+}
+
+int CListViewEx::GetSelectedCount() const
+{
+    return static_cast<int>(m_pReport->selectionModel()->selectedRows().size());
+}
+
+bool CListViewEx::IsRowSelected(int row) const
+{
+    return m_pReport->selectionModel()->isRowSelected(row, {});
+}
+
+int CListViewEx::GetNextSelectedItem(int after) const
+{
+    const QModelIndexList rows = m_pReport->selectionModel()->selectedRows();
+    int next = -1;
+    for (const QModelIndex& index : rows)
+        if (index.row() > after && (next == -1 || index.row() < next))
+            next = index.row();
+    return next;
+}
+
+void CListViewEx::SelectRow(int row, bool select)
+{
+    QModelIndex index = m_model.index(row, 0);
+    if (!index.isValid())
+        return;
+    m_pReport->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                                   | QItemSelectionModel::Rows);
+}
+
+void CListViewEx::SetFocusRow(int row)
+{
+    m_pReport->selectionModel()->setCurrentIndex(m_model.index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+int CListViewEx::GetFocusRow() const
+{
+    QModelIndex current = m_pReport->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CListViewEx::ResetRowState(int row)
+{
+    if (IsRowSelected(row))
+        SelectRow(row, false);
+    if (GetFocusRow() == row)
+        m_pReport->selectionModel()->clearCurrentIndex();
+}
+
+void CListViewEx::EditLabel(int row)
+{
+    QModelIndex index = m_model.index(row, 0);
+    if (!index.isValid())
+        return;
+    QAbstractItemView* list = ActiveList();
+    list->setFocus();
+    list->scrollTo(index);
+    list->edit(index);
+}
+
+bool CListViewEx::ListHasFocus() const
+{
+    return ActiveList()->hasFocus();
+}
+
+void CListViewEx::InvalidateList()
+{
+    m_pReport->viewport()->update();
+    m_pIcons->viewport()->update();
+}
+
+void CListViewEx::BeginLabelEdit(const QModelIndex& index)
+{
+    m_editIndex = index;
+    m_strEditText.clear();
+    m_bEditCommitted = false;
+}
+
+void CListViewEx::CommitLabelEdit(const QString& text)
+{
+    m_strEditText = text;
+    m_bEditCommitted = true;
+}
+
+void CListViewEx::LabelEditorClosed(QAbstractItemDelegate::EndEditHint)
+{
+    // Handled once the list has let go of the editor, since the owner may delete or
+    // rebuild rows.
+    const int row = m_editIndex.isValid() ? m_editIndex.row() : -1;
+    const bool committed = m_bEditCommitted;
+    const CString text = FromDisplayText(m_strEditText);
+    m_editIndex = QPersistentModelIndex();
+    m_bEditCommitted = false;
+    QMetaObject::invokeMethod(this, [this, row, committed, text] {
+        if (row >= 0)
+            OnEndLabelEdit(row, committed ? &text : nullptr);
+    }, Qt::QueuedConnection);
+}
+
+void CListViewEx::OnKeyDown(int, Qt::KeyboardModifiers) {}
+void CListViewEx::OnLButtonDblClk() {}
+void CListViewEx::OnContextMenu(const QPoint&) {}
+void CListViewEx::OnColumnClick(int) {}
+void CListViewEx::OnEndLabelEdit(int, const CString*) {}
+
+bool CListViewEx::eventFilter(QObject* watched, QEvent* event)
+{
+    QAbstractItemView* list = nullptr;
+    if (watched == m_pReport || watched == m_pReport->viewport())
+        list = m_pReport;
+    else if (watched == m_pIcons || watched == m_pIcons->viewport())
+        list = m_pIcons;
+    if (!list)
+        return QStackedWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == list) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            OnKeyDown(key->key(), key->modifiers());
+        }
+        break;
+    case QEvent::ShortcutOverride:
+        if (watched == m_pIcons) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete) && key->modifiers() == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == list->viewport()) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // A click where there is no row leaves selection and focus as they are.
+            if (mouse->button() == Qt::LeftButton && !list->indexAt(mouse->position().toPoint()).isValid())
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == list->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            OnLButtonDblClk();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (watched == list && m_bRowSelect && m_nStyle == LVS_REPORT)
+            m_pReport->viewport()->update();
+        break;
+    default:
+        break;
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}

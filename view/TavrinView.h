@@ -1,0 +1,103 @@
+#pragma once
+// The quotes list: one row per ticker of the portfolio with its last quote, coloured by
+// the direction of the last change. It is the target of the portfolio commands, owns
+// the quote feed (the pool of workers and the handling of replies) and the two timers
+// of the automatic refresh: the update timer (id 1) and the once-a-second clock (id 2).
+
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "document/TavrinDoc.h"
+#include "quotes/QuoteFeed.h"
+#include "view/ListViewEx.h"
+
+// What a command's menu entry and buttons show.
+struct CCmdUI {
+    bool bEnabled = false;
+    int nCheck = -1; // -1: no check mark state, 0 unchecked, 1 checked
+};
+
+class CTavrinView : public CListViewEx, public CQuoteFeedObserver {
+public:
+    static constexpr int kColumns = 7;
+    static constexpr unsigned kUpdateTimerId = 1;
+    static constexpr unsigned kClockTimerId = 2;
+
+    CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, QWidget* parent = nullptr);
+    ~CTavrinView() override;
+
+    CTavrinDoc* GetDocument() const { return m_pDoc; }
+    CQuoteFeed& Feed() { return *m_pFeed; }
+
+    // Columns with their saved widths, rows from the document, workers, timers. Runs
+    // for every new or opened document.
+    void OnInitialUpdate();
+    // Saves the column widths, stops the timers and ends the workers (program end).
+    void OnDestroy();
+
+    int OnRebuildList();
+    void ShowTickerRow(CStkTicker* ticker, int row) override;
+    void OnLastReply() override;
+    // The next selected row after `after` (-1 from the top) or -1; ticker receives that
+    // row's ticker, null for a placeholder or when there is none.
+    int GetSelectedTicker(CStkTicker*& ticker, int after) const;
+    // The width text saved at exit: each column's width and a blank.
+    CString ColumnWidthText() const;
+
+    // Commands routed from the frame: true when this view handles the id.
+    bool OnCmdMsg(unsigned id);
+    bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const;
+
+    void OnAddTicker();
+    void OnAddFund();
+    void OnDeleteTicker();
+    void DeleteSelectedTickers();
+    void OnUpdateSelected();
+    void OnStandardTicker(unsigned id);
+    void RemoveStandardTickers();
+    void OnRefreshPrices();
+    CStkTicker* FindListedTicker(const CString* text) const;
+
+    // Automatic refresh.
+    void StartTimers();
+    void StopTimer(unsigned& id);
+    void OnTimer(unsigned id);
+    BOOL InUpdateWindow() const;
+    int SecondsToNextUpdate() const;
+
+    // Row order of a column sort: ascending compares a with b, descending b with a.
+    static int CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const CStkTicker* b, int column);
+
+    // Shared by every quotes list of the process: the last sort of a column was ascending.
+    static BOOL s_bSortAscending[kColumns];
+
+    unsigned m_nUpdateTimer = 0;
+    unsigned m_nClockTimer = 0;
+    BOOL m_bAddingFund = FALSE;
+    int m_nImageBase = 0;
+
+    // Set by the frame: shows the context menu, and refreshes the commands' state.
+    std::function<void(const QPoint&)> m_fnContextMenu;
+    std::function<void()> m_fnCommandStateChanged;
+
+protected:
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnLButtonDblClk() override;
+    void OnContextMenu(const QPoint& globalPos) override;
+    void OnColumnClick(int column) override;
+    void OnEndLabelEdit(int row, const CString* text) override;
+    void OnSelectionChanged() override;
+
+private:
+    void InsertPlaceholder(int row);
+    void OnViewStyle(int style);
+    void OnClientWidthSelection();
+
+    CTavrinDoc* m_pDoc;
+    std::unique_ptr<CQuoteFeed> m_pFeed;
+    QTimer m_updateTimer;
+    QTimer m_clockTimer;
+    bool m_bDestroyed = false;
+};
