@@ -40,6 +40,19 @@ public:
     std::vector<CStkTicker*> m_alerts;
 };
 
+// A receiver that counts the tasks it ran (replies and message boxes), on its own thread.
+class CCountingReceiver : public CStdReplyReceiver {
+public:
+    bool Call(std::function<void()> task) override
+    {
+        return CStdReplyReceiver::Call([this, task = std::move(task)] {
+            ++m_nCalls;
+            task();
+        });
+    }
+    int m_nCalls = 0;
+};
+
 class FeedFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -69,7 +82,7 @@ protected:
 
     QTemporaryDir m_dir;
     CTavrinDoc m_doc; // outlives the feed (declared first, destroyed last)
-    std::shared_ptr<CStdReplyReceiver> m_receiver = std::make_shared<CStdReplyReceiver>();
+    std::shared_ptr<CCountingReceiver> m_receiver = std::make_shared<CCountingReceiver>();
     CRecordingObserver m_observer;
     std::unique_ptr<CQuoteFeed> m_feed = std::make_unique<CQuoteFeed>(&m_doc, m_receiver, &m_observer);
 };

@@ -1,0 +1,259 @@
+// The worker pool against real HTTP servers on loopback: wake-ups, replies, batches,
+// proxies, stopping and replacing the pool, chart images, and ending the program.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "PoolFixture.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+// Serves a one-symbol page for a one-symbol request, or a row page for several.
+std::string Answer(const std::string& symbols)
+{
+    if (symbols.find('+') == std::string::npos)
+        return QuotePage(symbols, "10<SUP>1</SUP>/<SUB>2</SUB>");
+    std::string page = "<TABLE>";
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = symbols.find('+', start);
+        const std::string symbol = symbols.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
+                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    return page + "</TABLE>";
+}
+
+class PoolTest : public PoolFixture {
+protected:
+    void ServeQuotes(int delayMs = 0)
+    {
+        m_server.Answer([delayMs](const httplib::Request& request, httplib::Response& response) {
+            if (delayMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            response.set_content(Answer(SymbolsOf(request.target)), "text/html");
+        });
+        StartServer();
+    }
+    std::vector<CStkTicker*> AddMany(int count)
+    {
+        std::vector<CStkTicker*> tickers;
+        for (int i = 0; i < count; ++i)
+            tickers.push_back(Add(("S" + std::to_string(i)).c_str()));
+        return tickers;
+    }
+};
+
+TEST_F(PoolTest, FourWorkersPerProcessor)
+{
+    m_feed->CreateWorkers(1);
+    EXPECT_EQ(m_feed->m_nWorkers, 4);
+    EXPECT_EQ(m_feed->m_arrWorkers.size(), 4u);
+    m_feed->CreateWorkers(2);
+    EXPECT_EQ(m_feed->m_nWorkers, 8);
+    EXPECT_EQ(m_feed->m_arrWorkers.size(), 8u);
+    EXPECT_EQ(m_feed->m_hSemaphore->Maximum(), 8);
+}
+
+TEST_F(PoolTest, TwelveRequestsWokenByFourGiveTwelveReplies)
+{
+    ServeQuotes(20);
+    const auto tickers = AddMany(12);
+    m_doc.m_nMaxPerRequest = 1;
+    m_feed->CreateWorkers(1);
+    EXPECT_EQ(m_feed->BuildQuoteRequests(), 12);
+    ASSERT_TRUE(Drain());
+    m_feed->Shutdown(); // every worker has ended: nothing more can arrive
+    EXPECT_EQ(Replies(), 12);
+    EXPECT_EQ(m_server.Seen().size(), 12u);
+    for (CStkTicker* ticker : tickers) {
+        EXPECT_EQ(m_observer.Shown(ticker), 1) << ticker->m_strSymbol.str();
+        EXPECT_EQ(ticker->m_strLast, "10 1/2");
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PoolTest, ThreeBatchesBringOutstandingBackToZero)
+{
+    ServeQuotes();
+    const auto tickers = AddMany(12);
+    m_feed->CreateWorkers(1);
+    EXPECT_EQ(m_feed->BuildQuoteRequests(), 3);
+    EXPECT_EQ(m_feed->m_nOutstanding, 3);
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(m_observer.m_nLastReplies, 1);
+    for (CStkTicker* ticker : tickers) {
+        EXPECT_EQ(ticker->m_strLast, "2");
+        EXPECT_EQ(ticker->m_strVolume, "7,000");
+    }
+    m_feed->Shutdown();
+    EXPECT_EQ(Replies(), 3);
+}
+
+TEST_F(PoolTest, ProxySeesTheRequestsWhenOneIsSet)
+{
+    CTestServer proxy;
+    proxy.Answer([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(QuotePage("IBM", "99"), "text/html");
+    });
+    proxy.Start();
+    m_doc.m_strProxyHost = "127.0.0.1";
+    m_doc.m_strProxyPort = CString(std::to_string(proxy.Port()));
+    m_doc.m_strServerAddr[1] = "quotes.invalid:8611"; // only the proxy can reach it
+    CStkTicker* ibm = Add("IBM");
+    m_feed->CreateWorkers(1);
+    m_feed->BuildQuoteRequests();
+    ASSERT_TRUE(Drain());
+    m_feed->Shutdown();
+    ASSERT_EQ(proxy.Seen().size(), 1u);
+    EXPECT_EQ(proxy.Seen()[0].target, "http://quotes.invalid:8611/money/quote/qc?symbols=IBM");
+    EXPECT_EQ(proxy.Seen()[0].method, "POST");
+    EXPECT_EQ(ibm->m_strLast, "99");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PoolTest, StoppedWorkerFinishesAndAnswersItsRequestFirst)
+{
+    m_server.Answer([this](const httplib::Request&, httplib::Response& response) {
+        m_gate.Wait();
+        response.set_content(QuotePage("IBM", "42"), "text/html");
+    });
+    StartServer();
+    CStkTicker* ibm = Add("IBM");
+    m_feed->CreateWorkers(1);
+    m_feed->BuildQuoteRequests();
+    m_gate.AwaitWaiting(1);
+    m_feed->StopWorkers();
+    EXPECT_TRUE(m_feed->m_arrWorkers.empty());
+    m_gate.Open();
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(ibm->m_strLast, "42");
+    m_feed->Shutdown();
+    EXPECT_EQ(Replies(), 1); // and no empty replies after it: it owed none
+}
+
+TEST_F(PoolTest, NewPoolTakesQueuedRequestsAtOnce)
+{
+    ServeQuotes();
+    const auto tickers = AddMany(3);
+    m_doc.m_nMaxPerRequest = 1;
+    m_feed->CreateWorkers(1);
+    m_feed->StopWorkers();
+    // Queued while no pool runs: nobody is woken.
+    EXPECT_EQ(m_feed->QueueQuoteRequests(tickers), 3);
+    m_feed->CreateWorkers(1); // as after a proxy change
+    ASSERT_TRUE(Drain());
+    for (CStkTicker* ticker : tickers)
+        EXPECT_EQ(m_observer.Shown(ticker), 1);
+}
+
+class ChartTest : public PoolTest {
+protected:
+    std::string Gif(char seed) const
+    {
+        std::string gif = "GIF89a";
+        for (int i = 0; i < 70000; ++i)
+            gif += static_cast<char>(seed + i % 251); // NULs included, longer than 65535
+        return gif;
+    }
+    void QueueChart(const std::string& alt)
+    {
+        auto request = std::make_unique<CRequest>();
+        request->m_strURL = "http://" + m_server.Address() + "/chart/x4_14-IBM,100,D";
+        request->m_strTag = "IBM:CHART";
+        request->m_strAltURL = alt.empty() ? CString() : CString("http://" + m_server.Address().str() + alt);
+        m_feed->QueueRequest(std::move(request));
+    }
+    std::string Saved() const
+    {
+        std::string bytes;
+        CString error;
+        EXPECT_TRUE(ReadWholeFile(m_doc.m_strChartDir + "/IBM.gif", bytes, error)) << error.str();
+        return bytes;
+    }
+};
+
+TEST_F(ChartTest, UnknownSymbolFetchesTheAlternativeOnceUnderTheSameName)
+{
+    const std::string gif = Gif(3);
+    m_server.Answer([&gif](const httplib::Request& request, httplib::Response& response) {
+        if (request.target.starts_with("/chart/"))
+            response.set_content("<HTML>IBM not found in company table</HTML>", "text/html");
+        else
+            response.set_content(gif, "image/gif");
+    });
+    StartServer();
+    m_doc.m_strChartDir = CString(m_dir.path().toStdString());
+    m_feed->CreateWorkers(1);
+    QueueChart("/sm/pg/IBM");
+    ASSERT_TRUE(Drain());
+    m_feed->Shutdown();
+    EXPECT_EQ(Saved(), gif);
+    const auto seen = m_server.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, "/sm/pg/IBM");
+    EXPECT_EQ(Replies(), 1);
+    EXPECT_TRUE(m_observer.m_rows.empty());
+}
+
+TEST_F(ChartTest, AnswerWithoutAlternativeIsSavedAsItIs)
+{
+    const std::string answer = "IBM not found in company table";
+    m_server.Answer([&answer](const httplib::Request&, httplib::Response& response) {
+        response.set_content(answer, "text/html");
+    });
+    StartServer();
+    m_doc.m_strChartDir = CString(m_dir.path().toStdString());
+    m_feed->CreateWorkers(1);
+    QueueChart("");
+    ASSERT_TRUE(Drain());
+    m_feed->Shutdown();
+    EXPECT_EQ(Saved(), answer);
+    EXPECT_EQ(m_server.Seen().size(), 1u);
+}
+
+TEST_F(ChartTest, MissingChartDirectoryDropsTheImageAndAnswers)
+{
+    m_server.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("GIF89a", "image/gif"); });
+    StartServer();
+    m_doc.m_strChartDir = CString(m_dir.filePath("absent").toStdString());
+    m_feed->CreateWorkers(1);
+    QueueChart("");
+    ASSERT_TRUE(Drain());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("absent/IBM.gif")));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PoolTest, EndingTheProgramDoesNotWaitForASlowServer)
+{
+    m_server.Answer([this](const httplib::Request&, httplib::Response& response) {
+        m_gate.Wait();
+        response.set_content(QuotePage("IBM", "1"), "text/html");
+    });
+    StartServer();
+    Add("IBM");
+    m_feed->CreateWorkers(1);
+    m_feed->BuildQuoteRequests();
+    m_gate.AwaitWaiting(1);
+    m_feed->Shutdown(); // default time-outs: only cancelling can end the fetch
+    EXPECT_EQ(Replies(), 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PoolTest, EndingTheProgramReleasesAWorkerWaitingOnAMessageBox)
+{
+    m_doc.m_strServerAddr[1] = "127.0.0.1:1"; // refused
+    Add("IBM");
+    m_feed->CreateWorkers(1);
+    m_feed->BuildQuoteRequests();
+    // Nobody runs the receiver: the worker's report waits until the program ends.
+    m_feed->Shutdown();
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+} // namespace
