@@ -14,6 +14,7 @@ constexpr int kExitUsage = 2;
 int RunShowCommand(const CommandArgs& args);
 int RunNewCommand(const CommandArgs& args);
 int RunResaveCommand(const CommandArgs& args);
+int RunRefreshCommand(const CommandArgs& args);
 
 // Prints "tavrin-cli: <text>" and the command's usage line to standard error; returns 2.
 int UsageError(const std::string& text, const char* usage);

@@ -26,6 +26,7 @@ const CCommand kCommands[] = {
         RunNewCommand },
     { "resave", "resave IN OUT",
         "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
+    { "refresh", "refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...", "Fetch the portfolio's quotes, print them, and with --save write the file back.\n      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).", RunRefreshCommand },
 };
 
 void PrintHelp(std::FILE* out)

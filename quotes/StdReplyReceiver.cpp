@@ -36,47 +36,48 @@ bool CStdReplyReceiver::IsClosed() const
     return m_bClosed;
 }
 
-int CStdReplyReceiver::RunQueued(std::unique_lock<std::mutex>& lock)
+bool CStdReplyReceiver::RunOne(const std::chrono::steady_clock::time_point* deadline)
 {
-    int ran = 0;
-    while (!m_queue.empty()) {
-        CPending* pending = m_queue.front();
-        m_queue.pop_front();
-        lock.unlock();
-        pending->task();
-        lock.lock();
-        pending->ran = true;
-        pending->finished = true;
-        ++ran;
-        m_changed.notify_all();
+    std::unique_lock lock(m_lock);
+    const auto ready = [this] { return !m_queue.empty(); };
+    if (deadline) {
+        if (!m_changed.wait_until(lock, *deadline, ready))
+            return false;
+    } else {
+        m_changed.wait(lock, ready);
     }
-    return ran;
+    CPending* pending = m_queue.front();
+    m_queue.pop_front();
+    lock.unlock();
+    pending->task();
+    lock.lock();
+    pending->ran = true;
+    pending->finished = true;
+    m_changed.notify_all();
+    return true;
 }
 
 int CStdReplyReceiver::RunPending()
 {
-    std::unique_lock lock(m_lock);
-    return RunQueued(lock);
+    int ran = 0;
+    const auto now = std::chrono::steady_clock::now();
+    while (RunOne(&now))
+        ++ran;
+    return ran;
 }
 
 bool CStdReplyReceiver::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (done())
-            return true;
-        std::unique_lock lock(m_lock);
-        if (m_queue.empty() &&
-            !m_changed.wait_until(lock, deadline, [this] { return !m_queue.empty(); }))
+    // done() is tested before each wait and after each task.
+    while (!done())
+        if (!RunOne(&deadline))
             return done();
-        // Run one task at a time so done() is tested after each.
-        CPending* pending = m_queue.front();
-        m_queue.pop_front();
-        lock.unlock();
-        pending->task();
-        lock.lock();
-        pending->ran = true;
-        pending->finished = true;
-        m_changed.notify_all();
-    }
+    return true;
+}
+
+void CStdReplyReceiver::RunUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        RunOne(nullptr);
 }

@@ -26,6 +26,8 @@ public:
     // On the receiving thread: runs handed-over tasks until done() holds (tested before
     // each wait and after each task) or the time-out passes. Returns done().
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // The same without a time-out: returns when done() holds.
+    void RunUntil(const std::function<bool()>& done);
     // Runs the tasks waiting now, without waiting for more; returns how many ran.
     int RunPending();
 
@@ -36,7 +38,8 @@ private:
         bool ran = false;
     };
 
-    int RunQueued(std::unique_lock<std::mutex>& lock);
+    // Waits for a task until the deadline (none: for ever) and runs it; false when none came.
+    bool RunOne(const std::chrono::steady_clock::time_point* deadline);
 
     const std::thread::id m_owner;
     mutable std::mutex m_lock;
