@@ -257,3 +257,27 @@ TEST_F(PoolTest, EndingTheProgramReleasesAWorkerWaitingOnAMessageBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StdReplyReceiver, RunsTasksOnItsThreadAndAnswersGoneOnceClosed)
+{
+    auto receiver = std::make_shared<CStdReplyReceiver>();
+    const std::thread::id owner = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool first = false;
+    bool second = true;
+    std::thread worker([&] {
+        first = receiver->Call([&] { ranOn = std::this_thread::get_id(); });
+        second = receiver->Call([] { ADD_FAILURE() << "ran after the receiver closed"; });
+    });
+    // Stops right after the first task, so the second is never run here.
+    ASSERT_TRUE(receiver->RunUntil([&] { return ranOn == owner; }, std::chrono::seconds(30)));
+    receiver->Close(); // the second call is waiting or about to: it answers "gone"
+    worker.join();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(receiver->Call([] { ADD_FAILURE() << "ran on a closed receiver"; }));
+}
+
+} // namespace
