@@ -21,13 +21,17 @@ const char* const kFileFilter = "Tavrin Files (*.tvn);;All Files (*)";
 const char* const kExtension = ".tvn";
 }
 
-CTavrinApp::CTavrinApp() = default;
+CTavrinApp::CTavrinApp(bool installMessageBoxes)
+    : m_bInstallMessageBoxes(installMessageBoxes)
+{
+}
 
 CTavrinApp::~CTavrinApp()
 {
     if (m_pView)
         m_pView->OnDestroy();
-    SetMessageBoxHandler({});
+    if (m_bInstallMessageBoxes)
+        SetMessageBoxHandler({});
     if (m_pReceiver)
         m_pReceiver->Close();
     m_pFrame.reset();
@@ -54,7 +58,8 @@ bool CTavrinApp::InitInstance(const QStringList& arguments)
     m_recentFiles.ReadList();
 
     m_pReceiver = std::make_shared<CQtReplyReceiver>();
-    SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
+    if (m_bInstallMessageBoxes)
+        SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
 
     m_pDoc = std::make_unique<CTavrinDoc>();
     m_pFrame = std::make_unique<CMainFrame>(this);

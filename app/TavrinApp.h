@@ -21,7 +21,8 @@ public:
     // a name to save under (suggested: the name to offer). Empty when cancelled.
     using FileDialogHandler = std::function<CString(bool open, const CString& suggested)>;
 
-    CTavrinApp();
+    // installMessageBoxes false leaves the message box handler to the caller (tests).
+    explicit CTavrinApp(bool installMessageBoxes = true);
     ~CTavrinApp();
     CTavrinApp(const CTavrinApp&) = delete;
     CTavrinApp& operator=(const CTavrinApp&) = delete;
@@ -78,4 +79,5 @@ private:
     CRecentFileList m_recentFiles { 4 };
     FileDialogHandler m_fnFileDialog;
     bool m_bRecentWritten = false;
+    bool m_bInstallMessageBoxes;
 };

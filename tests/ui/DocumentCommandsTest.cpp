@@ -1,0 +1,182 @@
+// New, Open, Save, Save As, the recent files and the question before a document is
+// closed, with real files.
+
+#include "UiFixture.h"
+
+#include <QFile>
+
+#include "platform/FileIO.h"
+
+namespace {
+
+class DocumentCommandsTest : public UiFixture {
+protected:
+    void WriteBytes(const CString& path, const std::string& bytes)
+    {
+        QFile file(QString::fromStdString(path.str()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    // A saved portfolio holding the symbols.
+    CString SavedPortfolio(const char* name, const std::vector<const char*>& symbols)
+    {
+        CTavrinDoc doc;
+        for (const char* symbol : symbols)
+            doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+        CString path = Path(name);
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        return path;
+    }
+};
+
+TEST_F(DocumentCommandsTest, CommandLineFileOpensWithItsNameInTheTitle)
+{
+    CString path = SavedPortfolio("mine.tvn", { "IBM", "MSFT" });
+    Start({ QString::fromStdString(path.str()) });
+    ASSERT_TRUE(m_bStarted);
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - mine.tvn"));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "MSFT" }));
+    Close();
+    EXPECT_EQ(CSettingsStore::GetProfileString("Recent File List", "File1"), path);
+}
+
+TEST_F(DocumentCommandsTest, CommandLineFileThatCannotBeOpenedEndsTheProgram)
+{
+    Start({ QString::fromStdString(Path("missing.tvn").str()) });
+    EXPECT_FALSE(m_bStarted);
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(DocumentCommandsTest, SaveAsWritesTheFileAndTheTitleFollows)
+{
+    Start();
+    AddTickers({ "IBM" });
+    Doc()->SetModifiedFlag(TRUE);
+    m_nextFileName = Path("saved");
+    Trigger(ID_FILE_SAVE);
+    ASSERT_EQ(m_suggested.size(), 1u);
+    EXPECT_EQ(m_suggested[0], "Untitled.tvn");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("saved.tvn").str())));
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - saved.tvn"));
+    EXPECT_FALSE(Doc()->IsModified());
+    // Save again goes to the same file without asking.
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(m_suggested.size(), 1u);
+}
+
+TEST_F(DocumentCommandsTest, NewAsksToSaveChangesAndCancelKeepsTheDocument)
+{
+    Start();
+    AddTickers({ "IBM" });
+    Doc()->SetModifiedFlag(TRUE);
+    m_nBoxAnswer = IDCANCEL;
+    Trigger(ID_FILE_NEW);
+    ASSERT_EQ(m_boxes, (std::vector<std::string>{ "Save changes to Untitled?" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM" }));
+    m_nBoxAnswer = IDNO;
+    Trigger(ID_FILE_NEW);
+    EXPECT_TRUE(RowSymbols().empty());
+    EXPECT_TRUE(Doc()->m_arrTickers.empty());
+}
+
+TEST_F(DocumentCommandsTest, NewKeepsTheSettingsAndReappliesThePlacement)
+{
+    Start();
+    Doc()->m_nMaxPerRequest = 9;
+    CSettingsStore::WriteProfileString("Settings\\Main Window", "Rect", "0010 0020 0300 0400");
+    Frame()->setGeometry(50, 50, 600, 400);
+    Trigger(ID_FILE_NEW);
+    EXPECT_EQ(Doc()->m_nMaxPerRequest, 9);
+    EXPECT_EQ(Frame()->geometry(), QRect(10, 20, 290, 380));
+}
+
+TEST_F(DocumentCommandsTest, AFailedOpenLeavesANewUntitledDocument)
+{
+    CString good = SavedPortfolio("good.tvn", { "IBM" });
+    CString broken = Path("broken.tvn");
+    WriteBytes(broken, std::string("\x01\x00\x00\x00\xA0\xBB", 6));
+    Start({ QString::fromStdString(good.str()) });
+    ASSERT_TRUE(m_bStarted);
+    m_nextFileName = broken;
+    Trigger(ID_FILE_OPEN);
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "Unexpected file format." }));
+    EXPECT_TRUE(Doc()->GetPathName().IsEmpty());
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - Untitled"));
+    EXPECT_TRUE(RowSymbols().empty());
+    // Saving now asks for a name instead of writing over good.tvn.
+    m_nextFileName = "";
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(m_suggested.size(), 1u);
+    std::string bytes;
+    CString reason;
+    ASSERT_TRUE(ReadWholeFile(good, bytes, reason));
+    CTavrinDoc check;
+    ASSERT_TRUE(check.OnOpenDocument(good));
+    EXPECT_EQ(check.m_arrTickers.size(), 1u);
+}
+
+TEST_F(DocumentCommandsTest, AnUnsupportedDocumentSavesOnlyThroughSaveAs)
+{
+    CString path = Path("future.tvn");
+    WriteBytes(path, std::string("\x07\x00\x00\x00", 4));
+    Start({ QString::fromStdString(path.str()) });
+    ASSERT_TRUE(m_bStarted);
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "Unsupported document" }));
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - future.tvn"));
+    m_nextFileName = "";
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(m_suggested.size(), 1u);
+    std::string bytes;
+    CString reason;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, reason));
+    EXPECT_EQ(bytes, std::string("\x07\x00\x00\x00", 4));
+}
+
+TEST_F(DocumentCommandsTest, AutoSaveWritesWithoutAskingAndAFailedWriteKeepsTheWindowOpen)
+{
+    CString path = SavedPortfolio("auto.tvn", { "IBM" });
+    Start({ QString::fromStdString(path.str()) });
+    Doc()->m_bAutoSave = TRUE;
+    AddTickers({ "MSFT" });
+    // The file's folder disappears: the write fails, and the window stays.
+    CString blocked = Path("gone/auto.tvn");
+    Doc()->SetPathName(blocked);
+    Close();
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(m_boxes.size(), 1u);
+    Doc()->SetPathName(path);
+    Close();
+    EXPECT_FALSE(Frame()->isVisible());
+    CTavrinDoc check;
+    ASSERT_TRUE(check.OnOpenDocument(path));
+    EXPECT_EQ(check.m_arrTickers.size(), 2u);
+}
+
+TEST_F(DocumentCommandsTest, AutoSaveOfAnUntitledDocumentClosesWhenSaveAsIsCancelled)
+{
+    Start();
+    Doc()->m_bAutoSave = TRUE;
+    m_nextFileName = "";
+    Close();
+    EXPECT_EQ(m_suggested.size(), 1u);
+    EXPECT_FALSE(Frame()->isVisible());
+}
+
+TEST_F(DocumentCommandsTest, RecentFilesKeepTheLastFourNewestFirst)
+{
+    Start();
+    std::vector<CString> paths;
+    for (const char* name : { "a.tvn", "b.tvn", "c.tvn", "d.tvn", "e.tvn" })
+        paths.push_back(SavedPortfolio(name, { "IBM" }));
+    for (const CString& path : paths)
+        ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    ASSERT_EQ(m_app->RecentFiles().GetSize(), 4);
+    EXPECT_EQ(m_app->RecentFiles()[0], paths[4]);
+    m_app->OnOpenRecentFile(3);
+    EXPECT_EQ(Doc()->GetPathName(), paths[1]);
+    EXPECT_EQ(m_app->RecentFiles()[0], paths[1]);
+    Close();
+    EXPECT_EQ(CSettingsStore::GetProfileString("Recent File List", "File1"), paths[1]);
+    EXPECT_EQ(CSettingsStore::GetProfileString("Recent File List", "File4"), paths[2]);
+}
+}
