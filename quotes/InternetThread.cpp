@@ -5,11 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"
 #include "quotes/RequestTag.h"
-
-namespace {
-// What the stock chart server answers for a symbol it does not know (string 61227).
-constexpr const char* kNotInCompanyTable = "not found in company table";
-}
+#include "resources/StringTable.h"
 
 // A worker still running when its object goes is ended the way the program ends:
 // its transfer is cancelled, its receiver closed (so it cannot wait on a reply the
@@ -122,7 +118,7 @@ bool CInternetThread::Fetch()
             break;
         if (m_strTag.Find("CHART") >= 0) {
             const CString answer(reinterpret_cast<const char*>(m_access.GetBuffer()));
-            if (!m_strAltURL.IsEmpty() && url == m_strURL && answer.Find(kNotInCompanyTable) >= 0) {
+            if (!m_strAltURL.IsEmpty() && url == m_strURL && answer.Find(LoadResString(IDS_NOT_IN_COMPANY_TABLE)) >= 0) {
                 m_access.CloseConnection();
                 m_access.FreeBuffer();
                 url = m_strAltURL;

@@ -6,7 +6,7 @@
 
 namespace {
 // The server addresses are the loopback ports of tavrin-services.
-constexpr std::array<std::pair<unsigned, const char*>, 29> kStrings { {
+constexpr std::array<std::pair<unsigned, const char*>, 30> kStrings { {
     { IDS_APP_NAME, "Tavrin" },
     { IDS_MARKET_OPEN, "9:30" },
     { IDS_MARKET_CLOSE, "16:30" },
@@ -36,6 +36,7 @@ constexpr std::array<std::pair<unsigned, const char*>, 29> kStrings { {
     { IDS_UPDATE_PANE, "No Updates.                                                                              " },
     { IDS_READY, "Ready" },
     { IDS_QUOTE_COLUMNS, "Ticker,Last,Change,Volume,High,Low,Last Updated" },
+    { IDS_NOT_IN_COMPANY_TABLE, "not found in company table" },
 } };
 }
 

@@ -33,6 +33,7 @@ enum StringId : unsigned {
     IDS_UPDATE_PANE = 129,
     IDS_READY = 57345,
     IDS_QUOTE_COLUMNS = 61236,
+    IDS_NOT_IN_COMPANY_TABLE = 61227,
 };
 
 // The text of a string resource; empty for an id the table does not hold.
