@@ -61,6 +61,8 @@ public:
     void Cancel() { m_bCancel.store(true); }
     // Where failures are reported; by default AfxMessageBox.
     void SetErrorReporter(ErrorReporter reporter) { m_report = std::move(reporter); }
+    // Time-outs and bounds; the time-outs take effect when the session opens.
+    void SetLimits(const CAccessLimits& limits);
 
     std::uint32_t m_nReceiveTimeout = 60000;
     std::uint32_t m_nSendTimeout = 60000;
@@ -78,8 +80,6 @@ public:
     int m_nBytes = 0;
     std::int64_t m_nMaxPageBytes = 64ll << 20;
     std::int64_t m_nMaxImageBytes = 32ll << 20;
-
-    void SetLimits(const CAccessLimits& limits);
 
 private:
     struct CTransfer;

@@ -108,11 +108,11 @@ int CInternetThread::Run()
 
 bool CInternetThread::Fetch()
 {
+    const int requester = static_cast<int>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     CString url = m_strURL;
     bool answered = false;
     for (;;) {
-        if (!m_access.PrepareRequest(url, m_strTag, static_cast<int>(std::hash<std::thread::id>{}(std::this_thread::get_id()))) ||
-            !m_access.OpenConnection())
+        if (!m_access.PrepareRequest(url, m_strTag, requester) || !m_access.OpenConnection())
             return false;
         if (!m_access.ReadPage())
             break;

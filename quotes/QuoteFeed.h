@@ -10,7 +10,6 @@
 // and joins every worker it started when it shuts down (Shutdown or the destructor),
 // so no worker outlives it; a transfer in flight is cancelled then.
 
-#include <atomic>
 #include <ctime>
 #include <memory>
 #include <vector>
