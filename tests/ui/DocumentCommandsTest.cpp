@@ -105,8 +105,9 @@ TEST_F(DocumentCommandsTest, AFailedOpenLeavesANewUntitledDocument)
     EXPECT_TRUE(RowSymbols().empty());
     // Saving now asks for a name instead of writing over good.tvn.
     m_nextFileName = "";
+    m_suggested.clear();
     Trigger(ID_FILE_SAVE);
-    EXPECT_EQ(m_suggested.size(), 1u);
+    EXPECT_EQ(m_suggested, (std::vector<std::string>{ "Untitled.tvn" }));
     std::string bytes;
     CString reason;
     ASSERT_TRUE(ReadWholeFile(good, bytes, reason));

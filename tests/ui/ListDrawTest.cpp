@@ -151,7 +151,8 @@ TEST_F(ListPaintTest, ShortenedRightAlignedCellIsDrawnFromTheLeft)
     Doc()->m_arrTickers[0]->m_strLastUpdated = "Tue Jan 14 10:15:30 2025";
     View()->OnRebuildList();
     const int column = 6;
-    View()->SetColumnWidth(column, 60);
+    for (int c = 0; c < View()->GetColumnCount(); ++c)
+        View()->SetColumnWidth(c, 60);
     View()->ReportList()->clearFocus();
     Settle();
     const QImage image = Grab();

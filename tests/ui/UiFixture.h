@@ -78,6 +78,11 @@ protected:
             return m_nextFileName;
         });
         m_bStarted = m_app->InitInstance(arguments);
+        if (m_bStarted) {
+            // Keys reach the window's shortcuts only while it is the active window.
+            QApplication::setActiveWindow(Frame());
+            Settle();
+        }
     }
     // Ends the program as the user would: closing the window.
     void Close() { Frame()->close(); }
@@ -121,7 +126,14 @@ protected:
         return Frame()->MenuAction(id)->isEnabled();
     }
     // The label editor of the list, while one is open.
-    QLineEdit* Editor() const { return View()->ActiveList()->findChild<QLineEdit*>(); }
+    QLineEdit* Editor() const
+    {
+        // An editor that was closed may linger until deleted; the open one is visible.
+        for (QLineEdit* editor : View()->ActiveList()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
     void TypeLabel(const char* text, Qt::Key end = Qt::Key_Return)
     {
         QLineEdit* editor = Editor();
