@@ -3,8 +3,8 @@
 // It owns the pool of worker threads, queues quote requests, counts the replies and
 // dispatches them, reads quote pages and applies their values to the portfolio. The
 // desktop view owns one and forwards to it; the command-line tool and the tests use it
-// directly. Every member but the constructor's arguments is used on the receiver's
-// thread (the user-interface thread), which is also the thread replies run on.
+// directly. Use it on the receiver's thread only (the user-interface thread): replies
+// run there too, so nothing here needs a lock of its own.
 //
 // Lifetimes: the document must outlive the feed. The feed closes its reply receiver
 // and joins every worker it started when it shuts down (Shutdown or the destructor),

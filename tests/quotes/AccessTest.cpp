@@ -166,6 +166,22 @@ TEST_F(AccessTest, ProxyGetsTheWholeUrlAndIsNamedInTheText)
     m_access.CloseSession();
 }
 
+TEST_F(AccessTest, EnvironmentProxyIsNeverUsedForLoopback)
+{
+    CTestServer proxy;
+    proxy.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("via proxy", "text/html"); });
+    proxy.Start();
+    const std::string url = "http://" + proxy.Address().str();
+    ::setenv("http_proxy", url.c_str(), 1);
+    m_server.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("direct", "text/html"); });
+    const BOOL fetched = Fetch("/q");
+    ::unsetenv("http_proxy");
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(m_access.GetPageText(), "direct");
+    EXPECT_TRUE(proxy.Seen().empty());
+    m_access.CloseSession();
+}
+
 TEST_F(AccessTest, NotAnHttpUrlFetchesNothing)
 {
     ASSERT_TRUE(m_access.OpenSession(""));
