@@ -1,0 +1,108 @@
+// Times the quotes window with a portfolio of 10,000 tickers: rebuilding the list,
+// and handling the replies of a full refresh (pages of five symbols each, read and
+// applied, every row rewritten), as the window does on the user-interface thread.
+//   bench_ui [tickers] [rounds]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/TavrinApp.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "quotes/ReadMsg.h"
+
+namespace {
+std::string Symbol(int i)
+{
+    return "S" + std::to_string(i);
+}
+
+// A page with one row per symbol, in the quote server's row form.
+std::string RowsPage(const std::vector<std::string>& symbols, int round)
+{
+    std::string page = "<HTML><TABLE>";
+    for (const std::string& symbol : symbols)
+        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>" + std::to_string(10 + round)
+                + " 3/8</TD><TD ALIGN=R>1</TD><TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD>"
+                  "<TD ALIGN=R>7,000</TD></TR>";
+    return page + "</TABLE></HTML>";
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int tickers = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    QTemporaryDir dir;
+    CSettingsStore::SetFile(CString(dir.filePath(QStringLiteral("settings.ini")).toStdString()));
+    CMessageBoxScope boxes([](const CString&, unsigned) { return IDOK; });
+    CTavrinApp app(false);
+    if (!app.InitInstance({}))
+        return 1;
+    CTavrinView* view = app.GetView();
+    CTavrinDoc* doc = app.GetDocument();
+    view->StopTimer(view->m_nUpdateTimer);
+    view->StopTimer(view->m_nClockTimer);
+    view->Feed().StopWorkers();
+    for (int i = 0; i < tickers; ++i)
+        doc->m_arrTickers.push_back(std::make_unique<CStkTicker>(Symbol(i).c_str()));
+
+    // The pages of one full refresh, built before timing.
+    std::vector<std::pair<std::string, std::string>> replies;
+    for (int first = 0; first < tickers; first += 5) {
+        std::vector<std::string> symbols;
+        std::string tag;
+        for (int i = first; i < std::min(first + 5, tickers); ++i) {
+            symbols.push_back(Symbol(i));
+            tag += (tag.empty() ? "" : "+") + Symbol(i);
+        }
+        replies.emplace_back(tag, RowsPage(symbols, 0));
+    }
+
+    std::vector<double> rebuild;
+    std::vector<double> apply;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        view->OnRebuildList();
+        QCoreApplication::processEvents();
+        rebuild.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+        CQuoteFeed& feed = view->Feed();
+        feed.m_nOutstanding = static_cast<int>(replies.size());
+        timer.restart();
+        for (auto& [tag, page] : replies) {
+            CReadMsg message;
+            message.m_strPage = page;
+            feed.OnWorkerReply(tag.c_str(), &message);
+        }
+        QCoreApplication::processEvents();
+        apply.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (doc->m_arrTickers.back()->m_strLastUpdated.IsEmpty()) {
+            std::fprintf(stderr, "bench_ui: the replies were not applied\n");
+            return 1;
+        }
+    }
+    std::printf("tickers %d, rounds %d (median)\n", tickers, rounds);
+    std::printf("rebuild list:            %8.1f ms\n", Median(rebuild));
+    std::printf("apply a full refresh:    %8.1f ms  (%zu pages of up to 5 quotes)\n", Median(apply), replies.size());
+    app.GetMainWnd()->close();
+    return 0;
+}
