@@ -90,13 +90,22 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
     LoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
         response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
     });
+    std::atomic<std::time_t> now { 0 };
+    SetClock([&now] { return now.load(); });
     StartWithTickers(server.Address(), 40);
     // Only the last reply may bring the countdown back: the clock timer is off.
     View()->StopTimer(View()->m_nClockTimer);
     SetUpdateText("before");
+    std::tm local{};
+    local.tm_year = 125;
+    local.tm_mday = 15;
+    local.tm_hour = 10;
+    local.tm_isdst = -1;
+    now = std::mktime(&local);
     View()->ReportList()->setFocus();
     QTest::keyClick(Frame(), Qt::Key_F5);
     EXPECT_EQ(View()->Feed().m_nOutstanding, 8);
+    now += 5;
     ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }, 30000));
     EXPECT_EQ(server.Requests(), 8);
     for (int row = 0; row < View()->Model().GetItemCount(); ++row) {
@@ -109,7 +118,7 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
         EXPECT_EQ(shown.texts[3].str(), "7,000") << row;
         EXPECT_EQ(shown.texts[6], ticker->m_strLastUpdated) << row;
     }
-    EXPECT_TRUE(UpdatePaneText().startsWith(QStringLiteral("Next Update in 0h::14m::"))) << UpdatePaneText().toStdString();
+    EXPECT_EQ(UpdatePaneText(), QStringLiteral("Next Update in 0h::14m::55s\t\t[10:00:05] "));
 }
 
 TEST_F(RefreshTest, AQuoteForASelectedRowLeavesItUnselected)
