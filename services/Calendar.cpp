@@ -1,0 +1,123 @@
+#include "Calendar.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+int DaysFromCivil(const SDate& date)
+{
+    // Howard Hinnant's days_from_civil.
+    const int y = date.m_nYear - (date.m_nMonth <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (date.m_nMonth + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + date.m_nDay - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+SDate CivilFromDays(int day)
+{
+    const int z = day + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    SDate date;
+    date.m_nDay = doy - (153 * mp + 2) / 5 + 1;
+    date.m_nMonth = mp < 10 ? mp + 3 : mp - 9;
+    date.m_nYear = yoe + era * 400 + (date.m_nMonth <= 2 ? 1 : 0);
+    return date;
+}
+
+int WeekdayOf(int day)
+{
+    const int w = (day + 4) % 7; // 1970-01-01 was a Thursday
+    return w < 0 ? w + 7 : w;
+}
+
+bool IsTradingDay(int day)
+{
+    const int w = WeekdayOf(day);
+    return w != 0 && w != 6;
+}
+
+int PreviousTradingDay(int day)
+{
+    do {
+        --day;
+    } while (!IsTradingDay(day));
+    return day;
+}
+
+int TradingDayOnOrBefore(int day)
+{
+    while (!IsTradingDay(day))
+        --day;
+    return day;
+}
+
+SDate AddMonths(const SDate& date, int months)
+{
+    static constexpr std::array<int, 12> kLength{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int index = date.m_nYear * 12 + (date.m_nMonth - 1) + months;
+    SDate result;
+    result.m_nYear = index / 12;
+    result.m_nMonth = index % 12 + 1;
+    const bool leap = (result.m_nYear % 4 == 0 && result.m_nYear % 100 != 0) || result.m_nYear % 400 == 0;
+    int length = kLength[static_cast<std::size_t>(result.m_nMonth - 1)] + (result.m_nMonth == 2 && leap ? 1 : 0);
+    result.m_nDay = date.m_nDay < length ? date.m_nDay : length;
+    return result;
+}
+
+SLocalMoment LocalMomentOf(TimePoint when)
+{
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    SLocalMoment moment;
+    moment.m_nDay = DaysFromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+    moment.m_nMinuteOfDay = local.tm_hour * 60 + local.tm_min;
+    moment.m_nSecond = local.tm_sec;
+    return moment;
+}
+
+namespace {
+constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char*, 12> kMonthCaps{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+}
+
+std::string FormatLongDate(int day)
+{
+    const SDate d = CivilFromDays(day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %d, %d", kMonthNames[static_cast<std::size_t>(d.m_nMonth - 1)], d.m_nDay,
+                  d.m_nYear);
+    return text;
+}
+
+std::string FormatShortDate(int day)
+{
+    const SDate d = CivilFromDays(day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.m_nMonth, d.m_nDay, ((d.m_nYear % 100) + 100) % 100);
+    return text;
+}
+
+std::string FormatAxisDate(int day)
+{
+    const SDate d = CivilFromDays(day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %d", kMonthCaps[static_cast<std::size_t>(d.m_nMonth - 1)], d.m_nDay);
+    return text;
+}
+
+std::string FormatClock(int minuteOfDay)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", minuteOfDay / 60, minuteOfDay % 60);
+    return text;
+}

@@ -1,0 +1,89 @@
+#include "Faults.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+CFaults::CFaults(const SFaultConfig& config) : m_config(config), m_random(config.m_nSeed) {}
+
+EFault CFaults::Next()
+{
+    if (m_config.m_nLatencyMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_config.m_nLatencyMs));
+    if (m_config.m_dFailRate <= 0)
+        return EFault::None;
+    std::lock_guard lock(m_mutex);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    if (unit(m_random) >= m_config.m_dFailRate)
+        return EFault::None;
+    switch (std::uniform_int_distribution<int>(0, 2)(m_random)) {
+    case 0: return EFault::Refuse;
+    case 1: return EFault::CutBody;
+    default: return EFault::EmptyBody;
+    }
+}
+
+namespace {
+
+// The address and port of one end of a socket, as text and number.
+bool EndOf(int fd, bool peer, std::string& address, int& port)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    auto* sa = reinterpret_cast<sockaddr*>(&storage);
+    if ((peer ? getpeername(fd, sa, &length) : getsockname(fd, sa, &length)) != 0)
+        return false;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (storage.ss_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&storage);
+        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+        port = ntohs(in->sin_port);
+    } else if (storage.ss_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+        inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+        port = ntohs(in6->sin6_port);
+    } else {
+        return false;
+    }
+    address = text;
+    return true;
+}
+
+} // namespace
+
+bool ResetConnection(const std::string& remoteAddr, int remotePort, int localPort)
+{
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
+            continue;
+        std::string peerAddr;
+        std::string localAddr;
+        int peerPort = 0;
+        int ownPort = 0;
+        if (!EndOf(static_cast<int>(fd), true, peerAddr, peerPort) || peerPort != remotePort ||
+            peerAddr != remoteAddr || !EndOf(static_cast<int>(fd), false, localAddr, ownPort) || ownPort != localPort)
+            continue;
+        // A zero linger makes the close that follows send a reset, and shutting
+        // the socket down keeps any answer from going out before it.
+        linger hard{1, 0};
+        setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        shutdown(static_cast<int>(fd), SHUT_RDWR);
+        found = true;
+        break;
+    }
+    closedir(dir);
+    return found;
+}

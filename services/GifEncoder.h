@@ -1,0 +1,8 @@
+#pragma once
+// Encodes a chart image as a GIF file in memory (giflib).
+
+#include "Canvas.h"
+
+#include <string>
+
+std::string EncodeGif(const CImage& image);

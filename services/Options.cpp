@@ -1,0 +1,171 @@
+#include "Options.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+std::optional<long long> WholeNumber(const std::string& text, long long low, long long high)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(text, &used);
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (used != text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// "YYYY-MM-DD HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]" in local time.
+std::optional<TimePoint> LocalTimeOf(const std::string& text)
+{
+    std::tm tm{};
+    int seconds = 0;
+    char separator = 0;
+    char tail = 0;
+    const int read = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                                 &separator, &tm.tm_hour, &tm.tm_min, &seconds, &tail);
+    if ((read != 6 && read != 7) || (separator != ' ' && separator != 'T'))
+        return std::nullopt;
+    if (tm.tm_year < 1980 || tm.tm_year > 9999 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 ||
+        tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 || seconds < 0 || seconds > 59)
+        return std::nullopt;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_sec = seconds;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return std::chrono::system_clock::from_time_t(t);
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    return "Usage: tavrin-services [options]\n"
+           "Serves quotes, market summaries and charts for Tavrin on seven consecutive ports:\n"
+           "  base+0 market summary, base+1 quotes and index charts, base+2 stock charts,\n"
+           "  base+3 second stock charts, base+5 fund charts, base+6 technical charts.\n"
+           "Options:\n"
+           "  --listen HOST       address to listen on (default 127.0.0.1)\n"
+           "  --base-port N       first port (default 8610); 0 takes any free ports\n"
+           "  --seed N            seed of the simulated market (default 1)\n"
+           "  --clock TIME        hold the market at a local time, \"YYYY-MM-DD HH:MM[:SS]\"\n"
+           "  --quotes FILE.csv   serve the quotes of this file instead of the simulation\n"
+           "  --history DIR       folder of SYMBOL.csv daily histories for the charts (with --quotes)\n"
+           "  --latency MS        wait this long before every answer\n"
+           "  --fail-rate P       fail this share (0 to 1) of requests: refused, cut off or empty\n"
+           "  --threads N         request threads per port (default 16)\n"
+           "  --quiet             no access log on standard error\n"
+           "  --help              this text\n";
+}
+
+std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::string& error)
+{
+    SOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        const auto number = [&](long long low, long long high) -> std::optional<long long> {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            const auto n = WholeNumber(*text, low, high);
+            if (!n)
+                error = name + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                        ", not \"" + *text + "\"";
+            return n;
+        };
+        if (name == "--help" || name == "-h") {
+            options.m_bHelp = true;
+        } else if (name == "--quiet") {
+            options.m_server.m_bQuiet = true;
+        } else if (name == "--listen") {
+            const auto host = value();
+            if (!host)
+                return std::nullopt;
+            if (host->empty()) {
+                error = "--listen needs an address";
+                return std::nullopt;
+            }
+            options.m_server.m_strHost = *host;
+        } else if (name == "--base-port") {
+            const auto n = number(0, 65535 - (kRoleCount - 1));
+            if (!n)
+                return std::nullopt;
+            options.m_server.m_nBasePort = static_cast<int>(*n);
+        } else if (name == "--seed") {
+            const auto n = number(0, 9000000000000000000LL);
+            if (!n)
+                return std::nullopt;
+            options.m_nSeed = static_cast<std::uint64_t>(*n);
+            options.m_server.m_faults.m_nSeed = options.m_nSeed;
+        } else if (name == "--clock") {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            options.m_fixedClock = LocalTimeOf(*text);
+            if (!options.m_fixedClock) {
+                error = "--clock takes a local time from 1980 on as \"YYYY-MM-DD HH:MM[:SS]\", not \"" + *text + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--quotes") {
+            const auto path = value();
+            if (!path)
+                return std::nullopt;
+            options.m_strQuotesFile = *path;
+        } else if (name == "--history") {
+            const auto path = value();
+            if (!path)
+                return std::nullopt;
+            options.m_strHistoryDir = *path;
+        } else if (name == "--latency") {
+            const auto n = number(0, 600000);
+            if (!n)
+                return std::nullopt;
+            options.m_server.m_faults.m_nLatencyMs = static_cast<int>(*n);
+        } else if (name == "--fail-rate") {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            std::size_t used = 0;
+            double rate = -1;
+            try {
+                rate = std::stod(*text, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != text->size() || !(rate >= 0 && rate <= 1)) {
+                error = "--fail-rate takes a share from 0 to 1, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.m_server.m_faults.m_dFailRate = rate;
+        } else if (name == "--threads") {
+            const auto n = number(1, 1024);
+            if (!n)
+                return std::nullopt;
+            options.m_server.m_nThreads = static_cast<int>(*n);
+        } else {
+            error = "unknown option \"" + name + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!options.m_strHistoryDir.empty() && options.m_strQuotesFile.empty()) {
+        error = "--history goes with --quotes";
+        return std::nullopt;
+    }
+    return options;
+}

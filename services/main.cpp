@@ -1,0 +1,65 @@
+// tavrin-services: the quote, market summary, chart and technical chart servers
+// Tavrin talks to, backed by a simulated market or the user's own data.
+
+#include "FileMarket.h"
+#include "Options.h"
+#include "Services.h"
+#include "SimMarket.h"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "tavrin-services: " << error << "\n";
+        return 2;
+    }
+    if (options->m_bHelp) {
+        std::cout << UsageText();
+        return 0;
+    }
+
+    // SIGINT and SIGTERM are taken by sigwait below, in no other thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::shared_ptr<CMarket> market;
+    if (!options->m_strQuotesFile.empty()) {
+        auto fileMarket = std::make_shared<CFileMarket>(options->m_strQuotesFile, options->m_strHistoryDir, std::cerr);
+        if (!fileMarket->Load(error)) {
+            std::cerr << "tavrin-services: " << error << "\n";
+            return 1;
+        }
+        market = fileMarket;
+    } else {
+        market = std::make_shared<CSimMarket>(options->m_nSeed);
+    }
+    ClockFunction clock = [] { return std::chrono::system_clock::now(); };
+    if (options->m_fixedClock)
+        clock = [at = *options->m_fixedClock] { return at; };
+
+    CServices services(options->m_server, std::make_shared<CPageService>(market, clock), std::cerr);
+    if (!services.Start(error)) {
+        std::cerr << "tavrin-services: " << error << "\n";
+        return 1;
+    }
+    for (int r = 0; r < kRoleCount; ++r) {
+        const auto role = static_cast<ERole>(r);
+        if (role != ERole::Unused)
+            std::cout << RoleName(role) << " " << services.Host() << ":" << services.PortOf(role) << "\n";
+    }
+    std::cout << "ready" << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::cerr << "tavrin-services: stopping (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
+    services.Stop();
+    return 0;
+}
