@@ -62,7 +62,7 @@ std::string UsageText()
            "  --history DIR       folder of SYMBOL.csv daily histories for the charts (with --quotes)\n"
            "  --latency MS        wait this long before every answer\n"
            "  --fail-rate P       fail this share (0 to 1) of requests: refused, cut off or empty\n"
-           "  --threads N         request threads per port (default 16)\n"
+           "  --threads N         request threads per port, one per open connection (default 64)\n"
            "  --quiet             no access log on standard error\n"
            "  --help              this text\n";
 }

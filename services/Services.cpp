@@ -74,6 +74,8 @@ bool CServices::Start(std::string& error)
         const auto handler = [this, role](const httplib::Request& req, httplib::Response& res) {
             Answer(role, req, res);
         };
+        // Small pages must not wait for the peer's delayed acknowledgement.
+        server->set_tcp_nodelay(true);
         server->Get(".*", handler);
         server->Post(".*", handler);
         server->set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });

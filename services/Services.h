@@ -29,7 +29,7 @@ struct SServerConfig {
     std::string m_strHost = "127.0.0.1";
     int m_nBasePort = kDefaultBasePort; // 0: each role takes a free port
     bool m_bQuiet = false;
-    int m_nThreads = 16; // request threads per port
+    int m_nThreads = 64; // request threads per port (one per open connection)
     SFaultConfig m_faults;
 };
 
