@@ -67,6 +67,8 @@ TEST_F(BadRequestTest, EveryPortAnswersEveryPathAndTheLogHasOneLinePerRequest)
             continue;
         EXPECT_EQ(Get(role, "/money/quote/qc?symbols=IBM").m_nStatus, 200) << RoleName(role);
     }
+    // The log line may follow the answer; stopping waits for every request's end.
+    m_services->Stop();
     const std::string log = m_log.str();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6) << log;
     EXPECT_NE(log.find("\"GET /money/quote/qc?symbols=IBM\" 200"), std::string::npos) << log;
