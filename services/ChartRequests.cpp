@@ -199,27 +199,27 @@ int MaxChartCount(EChartUnit unit)
     return 0;
 }
 
-CParsed<SStockChartSpec> ParseStockChartSpec(std::string_view spec)
+CParsed<SStockChartRequest> ParseStockChartPath(std::string_view path)
 {
-    using Result = CParsed<SStockChartSpec>;
-    SStockChartSpec chart;
+    using Result = CParsed<SStockChartRequest>;
+    SStockChartRequest chart;
     std::string_view suffix;
-    if (!spec.empty() && spec.front() == '(') {
-        const auto close = spec.find(')');
+    if (!path.empty() && path.front() == '(') {
+        const auto close = path.find(')');
         if (close == std::string_view::npos)
             return Result::Error("Bad chart request: a comparison lists its symbols as (IBM,MSFT).");
-        for (std::string_view symbol : Split(spec.substr(1, close - 1), ','))
+        for (std::string_view symbol : Split(path.substr(1, close - 1), ','))
             chart.m_symbols.push_back(Trim(symbol));
         chart.m_bComparison = true;
-        suffix = spec.substr(close + 1);
+        suffix = path.substr(close + 1);
         if (!suffix.empty() && suffix.front() != '-')
             return Result::Error("Bad chart request: the symbol list is followed by -DURATION.");
         if (!suffix.empty())
             suffix.remove_prefix(1);
     } else {
-        const auto dash = spec.rfind('-');
-        chart.m_symbols.push_back(std::string(spec.substr(0, dash)));
-        suffix = dash == std::string_view::npos ? std::string_view{} : spec.substr(dash + 1);
+        const auto dash = path.rfind('-');
+        chart.m_symbols.push_back(std::string(path.substr(0, dash)));
+        suffix = dash == std::string_view::npos ? std::string_view{} : path.substr(dash + 1);
     }
     if (chart.m_symbols.size() > kMaxComparedSymbols)
         return Result::Error("Bad chart request: a comparison holds at most six symbols.");
@@ -319,15 +319,15 @@ CParsed<STechChartRequest> ParseTechChartQuery(std::string_view query)
     return request;
 }
 
-std::vector<STechImageSpec> TechImagesOf(const STechChartRequest& request)
+std::vector<STechImage> TechImagesOf(const STechChartRequest& request)
 {
-    STechImageSpec base;
+    STechImage base;
     base.m_strSymbol = Lower(request.m_strSymbol);
     base.m_nMonths = request.m_nMonths;
     base.m_nWidth = request.m_nWidth;
 
-    std::vector<STechImageSpec> images;
-    STechImageSpec price = base;
+    std::vector<STechImage> images;
+    STechImage price = base;
     price.m_panel = ETechPanel::Price;
     price.m_nHeight = request.m_nHeight * 3 / 5;
     price.m_type = request.m_type;
@@ -335,13 +335,13 @@ std::vector<STechImageSpec> TechImagesOf(const STechChartRequest& request)
     price.m_bLogScale = request.m_bLogScale;
     images.push_back(price);
 
-    STechImageSpec volume = base;
+    STechImage volume = base;
     volume.m_panel = ETechPanel::Volume;
     volume.m_nHeight = request.m_nHeight / 5;
     images.push_back(volume);
 
     if (request.m_indicator != EIndicator::None && request.m_indicator != EIndicator::Volume) {
-        STechImageSpec indicator = base;
+        STechImage indicator = base;
         indicator.m_panel = ETechPanel::Indicator;
         indicator.m_nHeight = request.m_nHeight / 5;
         indicator.m_indicator = request.m_indicator;
@@ -351,7 +351,7 @@ std::vector<STechImageSpec> TechImagesOf(const STechChartRequest& request)
     return images;
 }
 
-std::string TechImagePath(const STechImageSpec& image)
+std::string TechImagePath(const STechImage& image)
 {
     std::string path;
     switch (image.m_panel) {
@@ -378,14 +378,14 @@ std::string TechImagePath(const STechImageSpec& image)
     return path + ".gif";
 }
 
-CParsed<STechImageSpec> ParseTechImagePath(std::string_view rest)
+CParsed<STechImage> ParseTechImagePath(std::string_view rest)
 {
-    using Result = CParsed<STechImageSpec>;
+    using Result = CParsed<STechImage>;
     const auto bad = [] { return Result::Error("Not found: no such technical chart image."); };
     const std::vector<std::string_view> parts = Split(rest, '/');
     if (parts.size() != 5 || parts[4].size() <= 4 || parts[4].substr(parts[4].size() - 4) != ".gif")
         return bad();
-    STechImageSpec image;
+    STechImage image;
     if (parts[0] == "price")
         image.m_panel = ETechPanel::Price;
     else if (parts[0] == "volume")

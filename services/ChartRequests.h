@@ -31,7 +31,7 @@ enum class EChartUnit { Days, Weeks, Months };
 // "mwnew.gif" INDU, "mwnewsp.gif" INX, "mwnewnasd.gif" COMPX.
 std::optional<std::string> IndexChartSymbol(std::string_view imageName);
 
-struct SStockChartSpec {
+struct SStockChartRequest {
     std::vector<std::string> m_symbols;
     bool m_bComparison = false;
     int m_nCount = 100;
@@ -41,7 +41,7 @@ constexpr std::size_t kMaxComparedSymbols = 6;
 // The most bars of each unit a chart may span (the history kept: ten years).
 int MaxChartCount(EChartUnit unit);
 // "IBM-100D", "(IBM,MSFT)-20W"; an empty duration means 100, an empty unit days.
-CParsed<SStockChartSpec> ParseStockChartSpec(std::string_view spec);
+CParsed<SStockChartRequest> ParseStockChartPath(std::string_view path);
 
 // "I/IBM.gif" gives IBM; the folder letter must be the symbol's first character.
 std::optional<std::string> ParseSymbolChartPath(std::string_view rest);
@@ -65,7 +65,7 @@ CParsed<STechChartRequest> ParseTechChartQuery(std::string_view query);
 // One image of a technical chart: the price panel, the volume panel or the
 // indicator panel, with what it needs to be drawn again from its address alone.
 enum class ETechPanel { Price, Volume, Indicator };
-struct STechImageSpec {
+struct STechImage {
     ETechPanel m_panel = ETechPanel::Price;
     std::string m_strSymbol; // lower case, as it stands in the address
     int m_nMonths = 6;
@@ -81,10 +81,10 @@ struct STechImageSpec {
 inline constexpr std::string_view kTechImagePrefix = "/cgi-bin/askcharts/";
 
 // The images a technical chart page shows, in page order.
-std::vector<STechImageSpec> TechImagesOf(const STechChartRequest& request);
+std::vector<STechImage> TechImagesOf(const STechChartRequest& request);
 // The path of an image below kTechImagePrefix, and back.
-std::string TechImagePath(const STechImageSpec& image);
-CParsed<STechImageSpec> ParseTechImagePath(std::string_view rest);
+std::string TechImagePath(const STechImage& image);
+CParsed<STechImage> ParseTechImagePath(std::string_view rest);
 
 const char* IndicatorKey(EIndicator indicator); // "vol", "obv", "sto", "rsi", "macd", "roc", ""
 const char* IndicatorTitle(EIndicator indicator);

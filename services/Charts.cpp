@@ -452,12 +452,12 @@ std::size_t TechWindowStart(const std::vector<SBar>& bars, int months)
     return i;
 }
 
-CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, const std::vector<SBar>& bars)
+CImage DrawTechPanel(const STechImage& panel, const SInstrument& instrument, const std::vector<SBar>& bars)
 {
-    CImage image(spec.m_nWidth, spec.m_nHeight);
-    const std::size_t start = TechWindowStart(bars, spec.m_nMonths);
+    CImage image(panel.m_nWidth, panel.m_nHeight);
+    const std::size_t start = TechWindowStart(bars, panel.m_nMonths);
     const std::vector<SBar> window(bars.begin() + static_cast<std::ptrdiff_t>(start), bars.end());
-    const SArea area{6, 16, spec.m_nWidth - kScaleWidth, spec.m_nHeight - 16};
+    const SArea area{6, 16, panel.m_nWidth - kScaleWidth, panel.m_nHeight - 16};
     if (area.m_nBottom - area.m_nTop < 10 || window.empty())
         return image;
     const std::vector<int> days = DaysOf(window);
@@ -473,14 +473,14 @@ CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, 
         volumes.push_back(static_cast<double>(bar.m_nVolume));
     }
 
-    switch (spec.m_panel) {
+    switch (panel.m_panel) {
     case ETechPanel::Price: {
         std::string title = instrument.m_strSymbol + "  " + instrument.m_strName;
         DrawHeader(image, title, PriceOf(instrument, window.back().m_dClose) + "  " + DateText(window.back().m_nDay));
         auto [low, high] = PriceRange(window);
         std::vector<CSeries> averages;
         std::vector<const CSeries*> ranges;
-        for (int days_ : spec.m_movingAverages)
+        for (int days_ : panel.m_movingAverages)
             if (days_ > 0)
                 averages.push_back(Slice(ExponentialMovingAverage(closes, days_), start));
         for (const CSeries& a : averages)
@@ -490,14 +490,14 @@ CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, 
             low = std::min(low, alow);
             high = std::max(high, ahigh);
         }
-        const double pad = spec.m_bLogScale ? 0.0 : (high - low) * 0.05;
-        const CValueScale scale(low - pad, high + pad, area, spec.m_bLogScale);
+        const double pad = panel.m_bLogScale ? 0.0 : (high - low) * 0.05;
+        const CValueScale scale(low - pad, high + pad, area, panel.m_bLogScale);
         DrawValueScale(image, area, scale);
         DrawDateAxis(image, area, days, true);
-        DrawBars(image, area, scale, window, spec.m_type);
+        DrawBars(image, area, scale, window, panel.m_type);
         int x = area.m_nLeft + 4;
         std::size_t a = 0;
-        for (int days_ : spec.m_movingAverages) {
+        for (int days_ : panel.m_movingAverages) {
             if (days_ <= 0)
                 continue;
             DrawLine(image, area, scale, averages[a], kAverageColours[a]);
@@ -506,7 +506,7 @@ CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, 
             x += CImage::TextWidth(label) + 10;
             ++a;
         }
-        if (spec.m_bLogScale)
+        if (panel.m_bLogScale)
             image.Text(x, area.m_nTop + 3, "LOG SCALE", kDarkGrey);
         break;
     }
@@ -516,15 +516,15 @@ CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, 
         DrawVolumeBars(image, area, window);
         break;
     case ETechPanel::Indicator: {
-        std::string title = IndicatorTitle(spec.m_indicator);
-        for (std::size_t i = 0; i < spec.m_params.size(); ++i)
-            title += (i == 0 ? " " : "-") + std::to_string(spec.m_params[i]);
+        std::string title = IndicatorTitle(panel.m_indicator);
+        for (std::size_t i = 0; i < panel.m_params.size(); ++i)
+            title += (i == 0 ? " " : "-") + std::to_string(panel.m_params[i]);
         image.Text(6, 5, title, kNavy);
         std::vector<std::pair<CSeries, std::uint8_t>> lines;
         std::vector<double> references;
         CSeries histogram;
-        const auto& p = spec.m_params;
-        switch (spec.m_indicator) {
+        const auto& p = panel.m_params;
+        switch (panel.m_indicator) {
         case EIndicator::OnBalanceVolume:
             lines.emplace_back(Slice(OnBalanceVolume(closes, volumes), start), kBlue);
             break;
@@ -565,7 +565,7 @@ CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, 
         if (!histogram.empty())
             ranges.push_back(&histogram);
         auto [low, high] = SeriesRange(ranges);
-        if (spec.m_indicator == EIndicator::Stochastics || spec.m_indicator == EIndicator::Rsi) {
+        if (panel.m_indicator == EIndicator::Stochastics || panel.m_indicator == EIndicator::Rsi) {
             low = 0;
             high = 100;
         }

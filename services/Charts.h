@@ -25,7 +25,7 @@ CImage DrawComparisonChart(const std::vector<SChartSeries>& series, EChartUnit u
 CImage DrawIntradayChart(const SInstrument& instrument, const SIntraday& intraday);
 // bars: the whole daily history; the panel shows the months asked for and uses
 // the days before them to start its averages.
-CImage DrawTechPanel(const STechImageSpec& spec, const SInstrument& instrument, const std::vector<SBar>& bars);
+CImage DrawTechPanel(const STechImage& panel, const SInstrument& instrument, const std::vector<SBar>& bars);
 
 // The first bar the technical chart of that many months shows.
 std::size_t TechWindowStart(const std::vector<SBar>& bars, int months);

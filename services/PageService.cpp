@@ -161,9 +161,9 @@ SReply CPageService::IndexChart(std::string_view imageName) const
     return GifReply(DrawIntradayChart(*instrument, *intraday));
 }
 
-SReply CPageService::StockChart(std::string_view spec) const
+SReply CPageService::StockChart(std::string_view path) const
 {
-    const auto request = ParseStockChartSpec(PercentDecode(spec));
+    const auto request = ParseStockChartPath(PercentDecode(path));
     if (!request)
         return ErrorReply(400, request.error());
     const TimePoint now = m_clock();

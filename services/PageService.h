@@ -33,7 +33,7 @@ private:
     SReply QuotePage(std::string_view query) const;
     SReply SummaryPage(std::string_view pageName) const;
     SReply IndexChart(std::string_view imageName) const;
-    SReply StockChart(std::string_view spec) const;
+    SReply StockChart(std::string_view path) const;
     SReply SymbolChart(std::string_view rest, bool fundStyle) const;
     SReply TechPage(std::string_view query, const std::string& linkHost, int linkPort) const;
     SReply TechImage(std::string_view rest) const;

@@ -15,16 +15,16 @@ constexpr int kSlackDays = 300;       // bars kept beyond the history served, fo
 
 enum EStream : std::uint64_t { kShock = 1, kGap, kHighReach, kLowReach, kVolume, kHighTime, kLowTime, kWalk = 100 };
 
-double RoundPrice(const SInstrumentSpec& spec, double value)
+double RoundPrice(const SInstrumentModel& model, double value)
 {
-    if (spec.m_instrument.m_listing == EListing::Index || spec.m_instrument.m_listing == EListing::Fund)
+    if (model.m_instrument.m_listing == EListing::Index || model.m_instrument.m_listing == EListing::Fund)
         return std::round(value * 100.0) / 100.0;
     return std::max(RoundToSixteenth(value), 1.0 / 16.0);
 }
 
-bool IsFractional(const SInstrumentSpec& spec)
+bool IsFractional(const SInstrumentModel& model)
 {
-    return spec.m_instrument.m_listing != EListing::Index && spec.m_instrument.m_listing != EListing::Fund;
+    return model.m_instrument.m_listing != EListing::Index && model.m_instrument.m_listing != EListing::Fund;
 }
 
 // Share of the day's volume traded by session minute m: trading is heavier near
@@ -69,7 +69,7 @@ std::optional<std::size_t> CSimMarket::IndexOf(std::string_view symbol) const
     return it->second;
 }
 
-CSimMarket::SQuoteMoment CSimMarket::MomentFor(const SInstrumentSpec& spec, TimePoint now) const
+CSimMarket::SQuoteMoment CSimMarket::MomentFor(const SInstrumentModel& model, TimePoint now) const
 {
     const SLocalMoment local = LocalMomentOf(now);
     const int sessionMinute = local.m_nMinuteOfDay - kSessionOpenMinute;
@@ -80,7 +80,7 @@ CSimMarket::SQuoteMoment CSimMarket::MomentFor(const SInstrumentSpec& spec, Time
     if (sessionMinute >= kSessionMinutes)
         return {local.m_nDay, kSessionMinutes};
     // A fund prices once a day, after the close.
-    if (spec.m_instrument.m_listing == EListing::Fund)
+    if (model.m_instrument.m_listing == EListing::Fund)
         return {PreviousTradingDay(local.m_nDay), kSessionMinutes};
     return {local.m_nDay, sessionMinute};
 }
@@ -88,12 +88,12 @@ CSimMarket::SQuoteMoment CSimMarket::MomentFor(const SInstrumentSpec& spec, Time
 CSimMarket::SSeries& CSimMarket::SeriesThrough(std::size_t index, int day)
 {
     auto& slot = m_series[index];
-    const SInstrumentSpec& spec = m_universe[index];
+    const SInstrumentModel& model = m_universe[index];
     if (!slot) {
         slot = std::make_unique<SSeries>();
-        slot->m_nKey = HashOf(m_nSeed, HashText(spec.m_instrument.m_strSymbol));
-        slot->m_dState = std::log(spec.m_dBasePrice);
-        slot->m_dLastClose = RoundPrice(spec, spec.m_dBasePrice);
+        slot->m_nKey = HashOf(m_nSeed, HashText(model.m_instrument.m_strSymbol));
+        slot->m_dState = std::log(model.m_dBasePrice);
+        slot->m_dLastClose = RoundPrice(model, model.m_dBasePrice);
     }
     // A clock set back beyond the kept window starts the series over.
     const int firstWanted = day - kHistoryDays * 7 / 5;
@@ -102,8 +102,8 @@ CSimMarket::SSeries& CSimMarket::SeriesThrough(std::size_t index, int day)
         return SeriesThrough(index, day);
     }
     SSeries& series = *slot;
-    const double mean = std::log(spec.m_dBasePrice);
-    const double sigma = spec.m_dVolatility;
+    const double mean = std::log(model.m_dBasePrice);
+    const double sigma = model.m_dVolatility;
     // Days too old to be kept only move the state on.
     const int firstKept = day - (kHistoryDays + kSlackDays) * 7 / 5;
     for (int d = series.m_nLastDay + 1; d <= day; ++d) {
@@ -111,26 +111,26 @@ CSimMarket::SSeries& CSimMarket::SeriesThrough(std::size_t index, int day)
             continue;
         const double shock = NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kShock));
         series.m_dState += kReversion * (mean - series.m_dState) + sigma * shock;
-        const double close = RoundPrice(spec, std::exp(series.m_dState));
+        const double close = RoundPrice(model, std::exp(series.m_dState));
         if (d >= firstKept) {
             SBar bar;
             bar.m_nDay = d;
             bar.m_dClose = close;
-            if (spec.m_instrument.m_listing == EListing::Fund) {
+            if (model.m_instrument.m_listing == EListing::Fund) {
                 bar.m_dOpen = bar.m_dHigh = bar.m_dLow = close;
             } else {
                 const double gap = 0.3 * sigma * NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kGap));
-                bar.m_dOpen = RoundPrice(spec, series.m_dLastClose * std::exp(gap));
+                bar.m_dOpen = RoundPrice(model, series.m_dLastClose * std::exp(gap));
                 const double up =
                     0.6 * sigma * std::fabs(NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kHighReach)));
                 const double down =
                     0.6 * sigma * std::fabs(NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kLowReach)));
-                bar.m_dHigh = std::max({RoundPrice(spec, std::max(bar.m_dOpen, close) * std::exp(up)), bar.m_dOpen, close});
-                bar.m_dLow = std::min({RoundPrice(spec, std::min(bar.m_dOpen, close) * std::exp(-down)), bar.m_dOpen, close});
+                bar.m_dHigh = std::max({RoundPrice(model, std::max(bar.m_dOpen, close) * std::exp(up)), bar.m_dOpen, close});
+                bar.m_dLow = std::min({RoundPrice(model, std::min(bar.m_dOpen, close) * std::exp(-down)), bar.m_dOpen, close});
             }
-            if (spec.m_nBaseVolume > 0) {
+            if (model.m_nBaseVolume > 0) {
                 const double noise = NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kVolume));
-                const double volume = static_cast<double>(spec.m_nBaseVolume) * std::exp(0.3 * noise) *
+                const double volume = static_cast<double>(model.m_nBaseVolume) * std::exp(0.3 * noise) *
                                       (1.0 + 0.5 * std::fabs(shock));
                 bar.m_nVolume = std::max(100LL, static_cast<long long>(volume / 100.0) * 100);
             }
@@ -163,7 +163,7 @@ const std::vector<double>& CSimMarket::PathOf(std::size_t index, const SBar& bar
     if (session.m_nDay == bar.m_nDay)
         return session.m_prices;
 
-    const SInstrumentSpec& spec = m_universe[index];
+    const SInstrumentModel& model = m_universe[index];
     const std::uint64_t key = m_series[index]->m_nKey;
     const auto day = static_cast<std::uint64_t>(bar.m_nDay);
     // The high and the low are reached at two different minutes inside the session.
@@ -191,7 +191,7 @@ const std::vector<double>& CSimMarket::PathOf(std::size_t index, const SBar& bar
             const double f = t1 == t0 ? 0.0 : static_cast<double>(m - t0) / (t1 - t0);
             const double bridge = walk[static_cast<std::size_t>(m)] - (w0 + (w1 - w0) * f);
             const double price = std::clamp(p0 + (p1 - p0) * f + bridge * scale, bar.m_dLow, bar.m_dHigh);
-            session.m_prices[static_cast<std::size_t>(m)] = RoundPrice(spec, price);
+            session.m_prices[static_cast<std::size_t>(m)] = RoundPrice(model, price);
         }
     }
     for (const auto& [t, p] : anchors)
@@ -216,21 +216,21 @@ SBar CSimMarket::PartialBar(std::size_t index, const SBar& full, int minute)
 
 SQuote CSimMarket::QuoteAt(std::size_t index, const SQuoteMoment& moment)
 {
-    const SInstrumentSpec& spec = m_universe[index];
+    const SInstrumentModel& model = m_universe[index];
     SSeries& series = SeriesThrough(index, moment.m_nDay);
     const SBar full = BarOf(series, moment.m_nDay);
     const double previousClose = BarOf(series, PreviousTradingDay(moment.m_nDay)).m_dClose;
     const SBar bar = PartialBar(index, full, moment.m_nMinute);
 
     SQuote quote;
-    quote.m_instrument = spec.m_instrument;
+    quote.m_instrument = model.m_instrument;
     quote.m_dLast = bar.m_dClose;
     quote.m_dChange = bar.m_dClose - previousClose;
     quote.m_dPctChange = previousClose > 0 ? quote.m_dChange / previousClose * 100.0 : 0.0;
     quote.m_nVolume = bar.m_nVolume;
     quote.m_nDay = moment.m_nDay;
     quote.m_nMinuteOfDay = kSessionOpenMinute + moment.m_nMinute;
-    if (IsFractional(spec)) {
+    if (IsFractional(model)) {
         quote.m_strLast = FractionPriceText(bar.m_dClose);
         quote.m_strChange = FractionChangeText(quote.m_dChange);
         quote.m_strHigh = FractionPriceText(bar.m_dHigh);

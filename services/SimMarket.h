@@ -36,7 +36,7 @@ private:
         int m_nMinute = 0;
     };
 
-    SQuoteMoment MomentFor(const SInstrumentSpec& spec, TimePoint now) const;
+    SQuoteMoment MomentFor(const SInstrumentModel& model, TimePoint now) const;
     SSeries& SeriesThrough(std::size_t index, int day);
     const SBar& BarOf(SSeries& series, int day);
     const std::vector<double>& PathOf(std::size_t index, const SBar& bar);
@@ -45,7 +45,7 @@ private:
     std::optional<std::size_t> IndexOf(std::string_view symbol) const;
 
     std::uint64_t m_nSeed;
-    const std::vector<SInstrumentSpec>& m_universe;
+    const std::vector<SInstrumentModel>& m_universe;
     std::unordered_map<std::string, std::size_t> m_bySymbol;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<SSeries>> m_series;

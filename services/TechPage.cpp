@@ -45,7 +45,7 @@ std::string WriteTechChartPage(const STechChartRequest& request, const SInstrume
     page += "</H2>\n<P>";
     page += HtmlEscape(Description(request));
     page += "</P>\n<CENTER>\n";
-    for (const STechImageSpec& image : TechImagesOf(request)) {
+    for (const STechImage& image : TechImagesOf(request)) {
         page += "<IMG WIDTH=" + std::to_string(image.m_nWidth) + " HEIGHT=" + std::to_string(image.m_nHeight) +
                 " SRC=\"";
         page += HtmlEscape(origin + TechImagePath(image));

@@ -56,13 +56,13 @@ constexpr std::array<SClassic, 10> kClassics{{
     {"FMAGX", "FIDELITY MAGELLAN", EListing::Fund, 121, 0.009, 0},
 }};
 
-struct SIndexSpec {
+struct SIndexModel {
     const char* symbol;
     const char* name;
     double level;
 };
 
-constexpr std::array<SIndexSpec, 10> kIndices{{
+constexpr std::array<SIndexModel, 10> kIndices{{
     {"COMPX", "NASDAQ COMPOSITE", 2840},
     {"INDU", "DOW JONES INDUSTRIAL AVERAGE", 10900},
     {"NYA.X", "NYSE COMPOSITE", 640},
@@ -114,9 +114,9 @@ std::string MakeSymbol(const std::string& name, std::size_t length, char suffix,
     return {};
 }
 
-std::vector<SInstrumentSpec> Build()
+std::vector<SInstrumentModel> Build()
 {
-    std::vector<SInstrumentSpec> universe;
+    std::vector<SInstrumentModel> universe;
     std::set<std::string> taken;
     std::set<std::string> names;
     for (const auto& c : kClassics) {
@@ -155,14 +155,14 @@ std::vector<SInstrumentSpec> Build()
             const std::string symbol = MakeSymbol(name, length, 0, taken, gen);
             if (symbol.empty())
                 continue;
-            SInstrumentSpec spec;
-            spec.m_instrument = {symbol, name, quota.listing};
-            spec.m_dBasePrice = std::round(5.0 * std::exp(gen.Unit() * std::log(30.0)));
-            spec.m_dVolatility = 0.012 + 0.025 * gen.Unit();
-            spec.m_nBaseVolume =
+            SInstrumentModel model;
+            model.m_instrument = {symbol, name, quota.listing};
+            model.m_dBasePrice = std::round(5.0 * std::exp(gen.Unit() * std::log(30.0)));
+            model.m_dVolatility = 0.012 + 0.025 * gen.Unit();
+            model.m_nBaseVolume =
                 static_cast<long long>(quota.volumeScale * 60000.0 * std::exp(gen.Unit() * std::log(120.0))) / 100 *
                 100;
-            universe.push_back(spec);
+            universe.push_back(model);
             ++n;
         }
     }
@@ -174,11 +174,11 @@ std::vector<SInstrumentSpec> Build()
         const std::string symbol = MakeSymbol(name, 5, 'X', taken, gen);
         if (symbol.empty())
             continue;
-        SInstrumentSpec spec;
-        spec.m_instrument = {symbol, name, EListing::Fund};
-        spec.m_dBasePrice = std::round(800.0 + 7000.0 * gen.Unit()) / 100.0;
-        spec.m_dVolatility = 0.006 + 0.006 * gen.Unit();
-        universe.push_back(spec);
+        SInstrumentModel model;
+        model.m_instrument = {symbol, name, EListing::Fund};
+        model.m_dBasePrice = std::round(800.0 + 7000.0 * gen.Unit()) / 100.0;
+        model.m_dVolatility = 0.006 + 0.006 * gen.Unit();
+        universe.push_back(model);
         ++n;
     }
     return universe;
@@ -186,8 +186,8 @@ std::vector<SInstrumentSpec> Build()
 
 } // namespace
 
-const std::vector<SInstrumentSpec>& SimulatedUniverse()
+const std::vector<SInstrumentModel>& SimulatedUniverse()
 {
-    static const std::vector<SInstrumentSpec> universe = Build();
+    static const std::vector<SInstrumentModel> universe = Build();
     return universe;
 }

@@ -52,9 +52,9 @@ TEST_F(ChartImageTest, SymbolsOutsideTheCompanyTableAreReportedForTheSecondServe
     // A fund, an index and an unlisted stock: the first server does not list them,
     // the second draws them.
     std::string unlisted;
-    for (const auto& spec : SimulatedUniverse())
-        if (spec.m_instrument.m_listing == EListing::Unlisted)
-            unlisted = spec.m_instrument.m_strSymbol;
+    for (const auto& model : SimulatedUniverse())
+        if (model.m_instrument.m_listing == EListing::Unlisted)
+            unlisted = model.m_instrument.m_strSymbol;
     ASSERT_FALSE(unlisted.empty());
     for (const std::string& symbol : {std::string("FMAGX"), std::string("INDU"), unlisted, std::string("ZQXW")}) {
         SCOPED_TRACE(symbol);
@@ -68,10 +68,10 @@ TEST_F(ChartImageTest, SymbolsOutsideTheCompanyTableAreReportedForTheSecondServe
     EXPECT_NE(comparison.m_strBody.find("not found in company table"), std::string::npos);
 }
 
-TEST(ChartSpecTest, ParsesDurationsUnitsAndComparisons)
+TEST(ChartPathTest, ParsesDurationsUnitsAndComparisons)
 {
     struct SCase {
-        const char* spec;
+        const char* path;
         std::vector<std::string> symbols;
         int count;
         EChartUnit unit;
@@ -86,17 +86,17 @@ TEST(ChartSpecTest, ParsesDurationsUnitsAndComparisons)
         {"(IBM,MSFT)-100D", {"IBM", "MSFT"}, 100, EChartUnit::Days},
     };
     for (const SCase& c : good) {
-        SCOPED_TRACE(c.spec);
-        const auto spec = ParseStockChartSpec(c.spec);
-        ASSERT_TRUE(spec) << spec.error();
-        EXPECT_EQ(spec->m_symbols, c.symbols);
-        EXPECT_EQ(spec->m_nCount, c.count);
-        EXPECT_EQ(spec->m_unit, c.unit);
+        SCOPED_TRACE(c.path);
+        const auto chart = ParseStockChartPath(c.path);
+        ASSERT_TRUE(chart) << chart.error();
+        EXPECT_EQ(chart->m_symbols, c.symbols);
+        EXPECT_EQ(chart->m_nCount, c.count);
+        EXPECT_EQ(chart->m_unit, c.unit);
     }
     for (const char* bad : {"IBM-100X", "IBM-0D", "IBM-2601D", "IBM-521W", "IBM-121M", "(IBM,MSFT-100D",
                             "(A,B,C,D,E,F,G)-10D", "(IBM,)-10D", "-100D", "IB M-100D", "IBM-100DD"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(ParseStockChartSpec(bad));
+        EXPECT_FALSE(ParseStockChartPath(bad));
     }
 }
 

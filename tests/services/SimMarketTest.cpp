@@ -53,8 +53,8 @@ TEST(SimMarketTest, QuoteHistoryAndSessionAgree)
 {
     CSimMarket market(3);
     for (const TimePoint at : Moments()) {
-        for (const auto& spec : SimulatedUniverse()) {
-            const std::string& symbol = spec.m_instrument.m_strSymbol;
+        for (const auto& model : SimulatedUniverse()) {
+            const std::string& symbol = model.m_instrument.m_strSymbol;
             SCOPED_TRACE(symbol);
             const SQuote q = *market.QuoteOf(symbol, at);
             const auto history = market.History(symbol, at);
@@ -68,7 +68,7 @@ TEST(SimMarketTest, QuoteHistoryAndSessionAgree)
             EXPECT_LE(today.m_dLow, today.m_dClose);
             EXPECT_GE(today.m_dHigh, today.m_dClose);
             EXPECT_GT(today.m_dLow, 0);
-            if (spec.m_instrument.m_listing != EListing::Index && spec.m_instrument.m_listing != EListing::Fund) {
+            if (model.m_instrument.m_listing != EListing::Index && model.m_instrument.m_listing != EListing::Fund) {
                 // Stocks trade in sixteenths.
                 EXPECT_EQ(RoundToSixteenth(q.m_dLast), q.m_dLast);
                 EXPECT_EQ(q.m_strLast, FractionPriceText(q.m_dLast));
@@ -100,8 +100,8 @@ TEST(SimMarketTest, UniverseHasPlausibleUniqueSymbolsOnEveryExchange)
 {
     std::set<std::string> symbols;
     std::map<EListing, int> counts;
-    for (const auto& spec : SimulatedUniverse()) {
-        const SInstrument& i = spec.m_instrument;
+    for (const auto& model : SimulatedUniverse()) {
+        const SInstrument& i = model.m_instrument;
         EXPECT_TRUE(symbols.insert(i.m_strSymbol).second) << i.m_strSymbol;
         ++counts[i.m_listing];
         if (i.m_listing != EListing::Index) {

@@ -74,7 +74,7 @@ TEST(TechImagePathTest, AddressesCarryEverythingNeededToDrawTheImageAgain)
     EXPECT_EQ(request->m_nMonths, 18);
     EXPECT_TRUE(request->m_bLogScale);
     EXPECT_EQ(request->m_params, (std::vector<int>{13, 5, 7, 7}));
-    for (const STechImageSpec& image : TechImagesOf(*request)) {
+    for (const STechImage& image : TechImagesOf(*request)) {
         const std::string path = TechImagePath(image);
         SCOPED_TRACE(path);
         EXPECT_NE(path.find("nya.x"), std::string::npos);
