@@ -480,9 +480,9 @@ CImage DrawTechPanel(const STechImage& panel, const SInstrument& instrument, con
         auto [low, high] = PriceRange(window);
         std::vector<CSeries> averages;
         std::vector<const CSeries*> ranges;
-        for (int days_ : panel.m_movingAverages)
-            if (days_ > 0)
-                averages.push_back(Slice(ExponentialMovingAverage(closes, days_), start));
+        for (int period : panel.m_movingAverages)
+            if (period > 0)
+                averages.push_back(Slice(ExponentialMovingAverage(closes, period), start));
         for (const CSeries& a : averages)
             ranges.push_back(&a);
         const auto [alow, ahigh] = SeriesRange(ranges);
@@ -497,11 +497,11 @@ CImage DrawTechPanel(const STechImage& panel, const SInstrument& instrument, con
         DrawBars(image, area, scale, window, panel.m_type);
         int x = area.m_nLeft + 4;
         std::size_t a = 0;
-        for (int days_ : panel.m_movingAverages) {
-            if (days_ <= 0)
+        for (int period : panel.m_movingAverages) {
+            if (period <= 0)
                 continue;
             DrawLine(image, area, scale, averages[a], kAverageColours[a]);
-            const std::string label = "EMA " + std::to_string(days_);
+            const std::string label = "EMA " + std::to_string(period);
             image.Text(x, area.m_nTop + 3, label, kAverageColours[a]);
             x += CImage::TextWidth(label) + 10;
             ++a;
