@@ -76,6 +76,8 @@ bool CServices::Start(std::string& error)
         };
         // Small pages must not wait for the peer's delayed acknowledgement.
         server->set_tcp_nodelay(true);
+        // The accept loop wakes at this interval to see a stop that raced with its start.
+        server->set_idle_interval(std::chrono::milliseconds(100));
         server->Get(".*", handler);
         server->Post(".*", handler);
         server->set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });
