@@ -3,6 +3,7 @@
 // valid UTF-8 (text typed here), else decoded as Windows-1252 (text written by the
 // original program). The result is UTF-8.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,7 @@
 size_t Utf8SequenceLength(std::string_view text, size_t i);
 bool IsValidUtf8(std::string_view bytes);
 std::string DisplayUtf8(std::string_view bytes);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, std::uint32_t code);
 // Characters (code points) in a UTF-8 text.
 size_t Utf8Length(std::string_view text);

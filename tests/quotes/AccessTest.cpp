@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "TestServer.h"
+#include "tests/support/TestServer.h"
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"
 #include "quotes/IAccess.h"

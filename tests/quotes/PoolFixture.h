@@ -6,7 +6,7 @@
 #include <condition_variable>
 
 #include "FeedFixture.h"
-#include "TestServer.h"
+#include "tests/support/TestServer.h"
 #include "platform/MessageBox.h"
 
 // Holds handlers back until the test lets them go (or the test ends).

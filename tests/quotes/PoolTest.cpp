@@ -15,18 +15,7 @@ std::string Answer(const std::string& symbols)
 {
     if (symbols.find('+') == std::string::npos)
         return QuotePage(symbols, "10<SUP>1</SUP>/<SUB>2</SUB>");
-    std::string page = "<TABLE>";
-    size_t start = 0;
-    for (;;) {
-        const size_t plus = symbols.find('+', start);
-        const std::string symbol = symbols.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
-                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
-        if (plus == std::string::npos)
-            break;
-        start = plus + 1;
-    }
-    return page + "</TABLE>";
+    return QuoteRowsPage(symbols);
 }
 
 class PoolTest : public PoolFixture {

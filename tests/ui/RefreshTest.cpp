@@ -4,7 +4,7 @@
 
 #include "UiFixture.h"
 
-#include <httplib.h>
+#include "tests/support/TestServer.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,63 +13,6 @@
 #include "app/QtReplyReceiver.h"
 
 namespace {
-
-// The symbols of a quote request ("...?symbols=A+B").
-std::string SymbolsOf(const std::string& target)
-{
-    const std::string key = "symbols=";
-    size_t at = target.find(key);
-    return at == std::string::npos ? std::string() : target.substr(at + key.size());
-}
-
-// A page of rows for the symbols (several at once), each up by 1 with volume 7,000.
-std::string RowsPage(const std::string& symbols)
-{
-    std::string page = "<HTML><TABLE>";
-    size_t start = 0;
-    for (;;) {
-        const size_t plus = symbols.find('+', start);
-        const std::string symbol = symbols.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
-                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
-        if (plus == std::string::npos)
-            break;
-        start = plus + 1;
-    }
-    return page + "</TABLE></HTML>";
-}
-
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::function<void(const httplib::Request&, httplib::Response&)> handler)
-    {
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(24); };
-        m_server.set_keep_alive_timeout(1);
-        auto counted = [this, handler](const httplib::Request& request, httplib::Response& response) {
-            ++m_nRequests;
-            handler(request, response);
-        };
-        m_server.Post(".*", counted);
-        m_server.Get(".*", counted);
-        m_nPort = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    CString Address() const { return "127.0.0.1:" + std::to_string(m_nPort); }
-    int Requests() const { return m_nRequests.load(); }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_nPort = 0;
-    std::atomic<int> m_nRequests { 0 };
-};
 
 class RefreshTest : public UiFixture {
 protected:
@@ -87,9 +30,11 @@ protected:
 
 TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
 {
-    LoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html");
     });
+    server.Start();
     std::atomic<std::time_t> now { 0 };
     SetClock([&now] { return now.load(); });
     StartWithTickers(server.Address(), 40);
@@ -107,7 +52,7 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
     EXPECT_EQ(View()->Feed().m_nOutstanding, 8);
     now += 5;
     ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }, 30000));
-    EXPECT_EQ(server.Requests(), 8);
+    EXPECT_EQ(static_cast<int>(server.RequestCount()), 8);
     for (int row = 0; row < View()->Model().GetItemCount(); ++row) {
         const CListModel::CRow& shown = View()->Model().Row(row);
         auto* ticker = static_cast<CStkTicker*>(shown.lParam);
@@ -123,9 +68,11 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
 
 TEST_F(RefreshTest, AQuoteForASelectedRowLeavesItUnselected)
 {
-    LoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html");
     });
+    server.Start();
     StartWithTickers(server.Address(), 3);
     SelectRows({ 0, 1 });
     View()->SetFocusRow(1);
@@ -142,14 +89,16 @@ TEST_F(RefreshTest, AQuoteForASelectedRowLeavesItUnselected)
 TEST_F(RefreshTest, ClosingWhileAServerHangsEndsPromptly)
 {
     std::atomic<bool> release { false };
-    LoopbackServer server([&release](const httplib::Request&, httplib::Response& response) {
+    CTestServer server;
+    server.Answer([&release](const httplib::Request&, httplib::Response& response) {
         while (!release.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         response.set_content("late", "text/html");
     });
+    server.Start();
     StartWithTickers(server.Address(), 20);
     QTest::keyClick(Frame(), Qt::Key_F5);
-    ASSERT_TRUE(WaitFor([&server] { return server.Requests() >= 4; }));
+    ASSERT_TRUE(WaitFor([&server] { return static_cast<int>(server.RequestCount()) >= 4; }));
     const auto started = std::chrono::steady_clock::now();
     Close();
     m_app.reset();

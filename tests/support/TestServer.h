@@ -1,6 +1,7 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 at a free port, for the retrieval tests. Handlers
-// are registered before Start; what arrives is recorded for the tests to inspect.
+// A real HTTP server on 127.0.0.1 at a free port, for the tests of the client, and
+// quote pages written by hand. Handlers are registered before Start; what arrives is
+// recorded for the tests to inspect.
 
 #include <httplib.h>
 
@@ -70,6 +71,11 @@ public:
         std::lock_guard lock(m_lock);
         return m_seen;
     }
+    size_t RequestCount() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_seen.size();
+    }
 
 private:
     void Record(const httplib::Request& request)
@@ -99,4 +105,22 @@ inline std::string SymbolsOf(const std::string& target)
 {
     const size_t equals = target.rfind('=');
     return equals == std::string::npos ? std::string() : target.substr(equals + 1);
+}
+
+// A several-symbol quote page: one row per symbol, each with high 3, low 1, last 2,
+// change +1 and volume 7,000.
+inline std::string QuoteRowsPage(const std::string& symbols)
+{
+    std::string page = "<HTML><TABLE>";
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = symbols.find('+', start);
+        const std::string symbol = symbols.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
+                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    return page + "</TABLE></HTML>";
 }
