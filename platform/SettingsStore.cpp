@@ -2,14 +2,16 @@
 
 #include <QSettings>
 
+#include "platform/VersionInfo.h"
+
 #include <memory>
 #include <mutex>
 
 namespace {
 
 std::mutex g_mutex;
-QString g_organisation = QStringLiteral("Orvane");
-QString g_application = QStringLiteral("Tavrin 1.2");
+QString g_organisation;
+QString g_application;
 QString g_file;
 std::unique_ptr<QSettings> g_settings;
 
@@ -28,6 +30,14 @@ QString Key(const CString& section, const CString& entry)
 QSettings& Store()
 {
     if (!g_settings) {
+        if (g_organisation.isEmpty()) {
+            // Until start-up says otherwise, the program's own identity: Orvane, Tavrin 1.2.
+            CAppIdentity identity;
+            if (ReadVersionInfo(identity)) {
+                g_organisation = ToQ(identity.m_strCompany);
+                g_application = ToQ(identity.m_strAppTitle);
+            }
+        }
         if (!g_file.isEmpty())
             g_settings = std::make_unique<QSettings>(g_file, QSettings::IniFormat);
         else

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user settings store (sections and values, like a profile). It lives at the
-// user's configuration location under the organisation and application names fixed at
-// start-up; tests point it at a file of their own. A section such as
+// user's configuration location under the organisation and application names of the
+// program's identity (~/.config/Orvane/Tavrin 1.2.ini); tests point it at a file of
+// their own. A section such as
 // "Settings\Main Window" is the group "Settings/Main Window".
 
 #include "platform/CString.h"

@@ -79,3 +79,12 @@ TEST(StatusText, LongTextsAreCutOnACharacterBoundary)
     EXPECT_EQ(shown[1], euros.substr(0, 510));
     EXPECT_EQ(CutToLength("abc", 2).str(), "ab");
 }
+
+TEST(SettingsStore, LivesUnderTheProgramsIdentity)
+{
+    CSettingsStore::SetFile({});
+    std::string path = CSettingsStore::FilePath().str();
+    const std::string tail = "/Orvane/Tavrin 1.2.ini";
+    ASSERT_GE(path.size(), tail.size());
+    EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+}
