@@ -201,30 +201,27 @@ CTavrinApp::SaveResult CTavrinApp::DoSave(const CString& path)
     return SaveResult::Saved;
 }
 
-bool CTavrinApp::DoFileSave()
+CString CTavrinApp::SavePath() const
 {
-    const CString& path = m_pDoc->GetPathName();
     // An untitled document, one read from a file of an unsupported version, or one
     // whose file cannot be written asks for a name.
-    bool askName = path.IsEmpty() || m_pDoc->IsUnsupportedFile();
-    if (!askName) {
-        QFileInfo info(ToDisplayText(path));
-        askName = info.exists() && !info.isWritable();
-    }
-    return DoSave(askName ? CString() : path) == SaveResult::Saved;
+    const CString& path = m_pDoc->GetPathName();
+    if (path.IsEmpty() || m_pDoc->IsUnsupportedFile())
+        return {};
+    QFileInfo info(ToDisplayText(path));
+    return info.exists() && !info.isWritable() ? CString() : path;
+}
+
+bool CTavrinApp::DoFileSave()
+{
+    return DoSave(SavePath()) == SaveResult::Saved;
 }
 
 bool CTavrinApp::SaveModified()
 {
     if (m_pDoc->m_bAutoSave) {
-        const CString& path = m_pDoc->GetPathName();
-        bool askName = path.IsEmpty() || m_pDoc->IsUnsupportedFile();
-        if (!askName) {
-            QFileInfo info(ToDisplayText(path));
-            askName = info.exists() && !info.isWritable();
-        }
         // Cancelling the name lets the document close; a write that fails keeps it open.
-        return DoSave(askName ? CString() : path) != SaveResult::Failed;
+        return DoSave(SavePath()) != SaveResult::Failed;
     }
     if (!m_pDoc->IsModified())
         return true;

@@ -68,6 +68,8 @@ public:
 private:
     enum class SaveResult { Saved, Cancelled, Failed };
     SaveResult DoSave(const CString& path);
+    // The file a plain save writes, or empty when the user must name one.
+    CString SavePath() const;
     void InitialUpdateFrame();
     CString PromptFileName(bool open, const CString& suggested);
     int ShowMessageBox(const CString& text, unsigned type);
