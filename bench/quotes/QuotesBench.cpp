@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -85,7 +86,11 @@ double RefreshThroughPool(const std::string& address, int processors, int& appli
     auto receiver = std::make_shared<CStdReplyReceiver>();
     CQuoteFeed feed(&doc, receiver, &counter);
     feed.CreateWorkers(processors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // workers up and waiting
+    // A first refresh opens the workers' connections, as they stay open between the
+    // refreshes of a running program; the second is timed.
+    feed.BuildQuoteRequests();
+    receiver->RunUntil([&feed] { return feed.m_nOutstanding == 0; });
+    counter.m_nShown = 0;
 
     const auto start = Clock::now();
     feed.BuildQuoteRequests();
@@ -113,7 +118,9 @@ double RefreshThroughPlainLoop(const std::string& address, int threads)
         urls.push_back("http://" + address + "/money/quote/qc?symbols=" + symbols);
     }
     std::atomic<size_t> next{0};
-    const auto start = Clock::now();
+    // Each thread opens its connection with one request before the clock starts, as
+    // the pool's workers have theirs open.
+    std::latch connected(threads + 1);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
@@ -124,6 +131,9 @@ double RefreshThroughPlainLoop(const std::string& address, int threads)
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+            curl_easy_setopt(curl, CURLOPT_URL, urls[0].c_str());
+            curl_easy_perform(curl);
+            connected.arrive_and_wait();
             for (size_t i = next++; i < urls.size(); i = next++) {
                 curl_easy_setopt(curl, CURLOPT_URL, urls[i].c_str());
                 curl_easy_perform(curl);
@@ -131,6 +141,8 @@ double RefreshThroughPlainLoop(const std::string& address, int threads)
             curl_easy_cleanup(curl);
         });
     }
+    connected.arrive_and_wait();
+    const auto start = Clock::now();
     for (auto& thread : pool)
         thread.join();
     return Seconds(Clock::now() - start);
@@ -141,6 +153,9 @@ void BenchRefresh()
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_tcp_nodelay(true); // no delayed-acknowledgement stalls between header and body
+    // Connections stay open for the whole run: a reconnect could meet the library's
+    // five-place listen queue full and wait a second for its retry.
+    server.set_keep_alive_max_count(100000);
     auto answer = [](const httplib::Request& request, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs));
         response.set_content(RowPage(request.target.substr(request.target.rfind('=') + 1)), "text/html");
