@@ -84,8 +84,8 @@ public:
     // New document: empties the portfolio and keeps the settings.
     BOOL OnNewDocument();
     // Opens a file: the portfolio and stored settings are replaced. Failures are shown
-    // as message boxes; FALSE when the file could not be read or ended early (the
-    // portfolio is then empty).
+    // as message boxes and give FALSE: a file that cannot be read leaves the document as
+    // it was; one that ends early leaves the portfolio empty.
     BOOL OnOpenDocument(const CString& path);
     // The same for the bytes of a file already read.
     BOOL OpenFromBytes(std::string_view bytes);
