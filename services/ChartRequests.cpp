@@ -1,27 +1,11 @@
 #include "ChartRequests.h"
 
 #include "Query.h"
+#include "Text.h"
 
 #include <cctype>
 
 namespace {
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string Trim(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
-}
 
 // A whole number of at most six digits.
 std::optional<int> Number(std::string_view text)
@@ -35,18 +19,6 @@ std::optional<int> Number(std::string_view text)
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    while (true) {
-        const auto at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return parts;
-        text.remove_prefix(at + 1);
-    }
 }
 
 bool IsSymbolText(std::string_view symbol)
@@ -106,7 +78,7 @@ std::optional<std::vector<int>> IndicatorParams(EIndicator indicator, std::strin
     const SIndicatorInfo& info = InfoOf(indicator);
     if (info.m_nParams == 0)
         return std::vector<int>{};
-    const std::string value = Trim(text).empty() ? std::string(info.m_defaults) : Trim(text);
+    const std::string value(Trim(text).empty() ? std::string_view(info.m_defaults) : Trim(text));
     const int low = indicator == EIndicator::Rsi ? 2 : 1;
     auto numbers = NumberList(value, info.m_nParams, low, 100);
     if (numbers && indicator == EIndicator::Macd && (*numbers)[0] >= (*numbers)[1])
@@ -126,19 +98,27 @@ std::optional<EChartType> ChartTypeOf(std::string_view text)
     return std::nullopt;
 }
 
-// "None", "", "50 day", "50 days", "50" give 0 or the number of days.
-std::optional<int> MovingAverageOf(std::string_view text)
+// The count in front of a unit word: "50 day", "50 days", "50days" or "50" give 50.
+std::optional<int> CountOf(std::string_view text, std::string_view unit)
 {
-    std::string lower = Lower(Trim(text));
-    if (lower.empty() || lower == "none")
-        return 0;
-    for (std::string_view suffix : {" days", " day", "days", "day"}) {
-        if (lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            lower.resize(lower.size() - suffix.size());
+    std::string_view count = text;
+    const std::string plural = std::string(unit) + "s";
+    for (std::string_view suffix : {std::string_view(plural), unit}) {
+        if (count.size() > suffix.size() && count.substr(count.size() - suffix.size()) == suffix) {
+            count.remove_suffix(suffix.size());
             break;
         }
     }
-    const auto n = Number(Trim(lower));
+    return Number(Trim(count));
+}
+
+// "None", "", "50 day", "50 days", "50" give 0 or the number of days.
+std::optional<int> MovingAverageOf(std::string_view text)
+{
+    const std::string lower = Lower(Trim(text));
+    if (lower.empty() || lower == "none")
+        return 0;
+    const auto n = CountOf(lower, "day");
     if (!n || *n < 1 || *n > 250)
         return std::nullopt;
     return *n;
@@ -147,16 +127,10 @@ std::optional<int> MovingAverageOf(std::string_view text)
 // "6 months", "1 month", "6" give the number of months.
 std::optional<int> MonthsOf(std::string_view text)
 {
-    std::string lower = Lower(Trim(text));
+    const std::string lower = Lower(Trim(text));
     if (lower.empty())
         return 6;
-    for (std::string_view suffix : {" months", " month", "months", "month"}) {
-        if (lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            lower.resize(lower.size() - suffix.size());
-            break;
-        }
-    }
-    const auto n = Number(Trim(lower));
+    const auto n = CountOf(lower, "month");
     if (!n || *n < 1 || *n > 120)
         return std::nullopt;
     return *n;
@@ -209,7 +183,7 @@ CParsed<SStockChartRequest> ParseStockChartPath(std::string_view path)
         if (close == std::string_view::npos)
             return Result::Error("Bad chart request: a comparison lists its symbols as (IBM,MSFT).");
         for (std::string_view symbol : Split(path.substr(1, close - 1), ','))
-            chart.m_symbols.push_back(Trim(symbol));
+            chart.m_symbols.emplace_back(Trim(symbol));
         chart.m_bComparison = true;
         suffix = path.substr(close + 1);
         if (!suffix.empty() && suffix.front() != '-')

@@ -1,6 +1,7 @@
 #include "FileMarket.h"
 
 #include "PriceText.h"
+#include "Text.h"
 
 #include <sys/stat.h>
 
@@ -11,25 +12,12 @@
 
 namespace {
 
-std::string Trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::vector<std::string> Fields(std::string_view line)
 {
     std::vector<std::string> fields;
-    while (true) {
-        const auto comma = line.find(',');
-        fields.push_back(Trim(line.substr(0, comma)));
-        if (comma == std::string_view::npos)
-            return fields;
-        line.remove_prefix(comma + 1);
-    }
+    for (std::string_view field : Split(line, ','))
+        fields.emplace_back(Trim(field));
+    return fields;
 }
 
 bool IsSymbol(std::string_view symbol)
@@ -63,7 +51,7 @@ std::optional<std::string> ForEachLine(std::string_view text, F&& f)
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        const std::string trimmed = Trim(line);
+        const std::string trimmed(Trim(line));
         if (trimmed.empty() || trimmed.front() == '#')
             continue;
         if (auto error = f(number, trimmed))

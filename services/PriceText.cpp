@@ -1,5 +1,7 @@
 #include "PriceText.h"
 
+#include "Text.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -32,15 +34,6 @@ bool AllDigits(std::string_view text)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
     return true;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
 }
 
 // "N/D" with digits only and D > 0.

@@ -64,6 +64,17 @@ TEST_F(TechChartTest, BadSettingsAndUnknownSymbolsGetNoPageTheClientWouldSave)
     }
 }
 
+TEST(TechChartQueryTest, CountsReadWithOrWithoutTheirUnit)
+{
+    const auto request =
+        ParseTechChartQuery("symbol=IBM&moving1=50%20days&moving2=100day&moving3=30&time=1%20month");
+    ASSERT_TRUE(request) << request.error();
+    EXPECT_EQ(request->m_movingAverages, (std::array<int, 3>{50, 100, 30}));
+    EXPECT_EQ(request->m_nMonths, 1);
+    EXPECT_FALSE(ParseTechChartQuery("symbol=IBM&moving1=day"));
+    EXPECT_FALSE(ParseTechChartQuery("symbol=IBM&time=months"));
+}
+
 TEST(TechImagePathTest, AddressesCarryEverythingNeededToDrawTheImageAgain)
 {
     const auto request = ParseTechChartQuery("symbol=NYA.X&type=candle&size=800x600&moving1=None&moving2=20%20day"
