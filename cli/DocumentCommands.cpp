@@ -1,5 +1,6 @@
 // show, new and resave: the commands that open and write portfolio files.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -107,9 +108,8 @@ int RunNewCommand(const CommandArgs& args)
         if (args[i].empty())
             return UsageError("an empty symbol", kNewUsage);
         auto ticker = doc.MakeTypedTicker(args[i].c_str());
-        bool listed = false;
-        for (const auto& existing : doc.m_arrTickers)
-            listed = listed || existing->m_strSymbol == ticker->m_strSymbol;
+        bool listed = std::any_of(doc.m_arrTickers.begin(), doc.m_arrTickers.end(),
+            [&](const auto& existing) { return existing->m_strSymbol == ticker->m_strSymbol; });
         if (listed) {
             std::fprintf(stderr, "tavrin-cli: %s is listed already; added once\n", ticker->m_strSymbol.c_str());
             continue;

@@ -42,7 +42,6 @@ public:
 
     std::size_t Remaining() const { return m_input.size() - m_pos; }
     const std::string& Bytes() const { return m_output; }
-    std::string TakeBytes() { return std::move(m_output); }
 
 private:
     void Need(std::uint64_t bytes) const;

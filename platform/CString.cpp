@@ -65,29 +65,6 @@ CString& CString::MakeUpper()
     return *this;
 }
 
-CString& CString::MakeLower()
-{
-    for (char& c : m_str)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return *this;
-}
-
-CString& CString::TrimLeft()
-{
-    size_t n = 0;
-    while (n < m_str.size() && std::isspace(static_cast<unsigned char>(m_str[n])))
-        ++n;
-    m_str.erase(0, n);
-    return *this;
-}
-
-CString& CString::TrimRight()
-{
-    while (!m_str.empty() && std::isspace(static_cast<unsigned char>(m_str.back())))
-        m_str.pop_back();
-    return *this;
-}
-
 void CString::FormatV(const char* format, va_list args)
 {
     va_list copy;

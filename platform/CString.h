@@ -33,9 +33,6 @@ public:
     CString Right(int count) const;
 
     CString& MakeUpper();
-    CString& MakeLower();
-    CString& TrimLeft();
-    CString& TrimRight();
 
     // printf-style formatting; replaces the contents.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

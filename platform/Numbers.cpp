@@ -5,23 +5,23 @@
 #include <climits>
 
 namespace {
-std::string_view SkipBlanks(std::string_view text)
+// Skips leading blanks and takes an optional sign; true when it was a minus.
+bool TakeSign(std::string_view& text)
 {
     size_t n = 0;
     while (n < text.size() && std::isspace(static_cast<unsigned char>(text[n])))
         ++n;
-    return text.substr(n);
+    text.remove_prefix(n);
+    bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        text.remove_prefix(1);
+    return negative;
 }
 }
 
 double AtoF(std::string_view text)
 {
-    text = SkipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    bool negative = TakeSign(text);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return negative ? -value : value;
@@ -29,12 +29,7 @@ double AtoF(std::string_view text)
 
 int AtoI(std::string_view text)
 {
-    text = SkipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    bool negative = TakeSign(text);
     long long value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range)

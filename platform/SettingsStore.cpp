@@ -88,12 +88,6 @@ int CSettingsStore::GetProfileInt(const CString& section, const CString& entry, 
     return ok ? number : fallback;
 }
 
-bool CSettingsStore::HasEntry(const CString& section, const CString& entry)
-{
-    std::lock_guard lock(g_mutex);
-    return Store().contains(Key(section, entry));
-}
-
 void CSettingsStore::WriteProfileString(const CString& section, const CString& entry, const CString& value)
 {
     std::lock_guard lock(g_mutex);

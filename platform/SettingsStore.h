@@ -17,7 +17,6 @@ public:
 
     static CString GetProfileString(const CString& section, const CString& entry, const CString& fallback = {});
     static int GetProfileInt(const CString& section, const CString& entry, int fallback);
-    static bool HasEntry(const CString& section, const CString& entry);
     static void WriteProfileString(const CString& section, const CString& entry, const CString& value);
     static void WriteProfileInt(const CString& section, const CString& entry, int value);
     static void RemoveEntry(const CString& section, const CString& entry);
