@@ -1,53 +1,6 @@
 // tavrin-cli as a user runs it: real files, the real binary, exit status and output.
 
-#include <gtest/gtest.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include "document/TavrinDoc.h"
-#include "platform/FileIO.h"
-
-namespace {
-
-struct CRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    CRun Run(const QStringList& args)
-    {
-        QProcess process;
-        process.start(TAVRIN_CLI, args);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString() };
-    }
-
-    QString Path(const char* name) const { return m_dir.path() + "/" + name; }
-
-    QString Write(const char* name, const std::string& bytes)
-    {
-        CString error;
-        EXPECT_TRUE(WriteFileAtomically(Path(name).toStdString(), bytes, error));
-        return Path(name);
-    }
-
-    static std::string Read(const QString& path)
-    {
-        std::string bytes;
-        CString error;
-        ReadWholeFile(path.toStdString(), bytes, error);
-        return bytes;
-    }
-
-    QTemporaryDir m_dir;
-};
-
-} // namespace
+#include "tests/cli/CliFixture.h"
 
 TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
 {
