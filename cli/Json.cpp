@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/DisplayText.h"
+#include "platform/Utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/DisplayText.h"
+#include "platform/Utf8.h"
 
 CTextTable::CTextTable(std::vector<std::string> headings)
 {

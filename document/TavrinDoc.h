@@ -3,20 +3,11 @@
 // index symbols, the queue of requests waiting for a worker, and the lock that guards
 // the queue, the portfolio and its records.
 
-#include <deque>
 #include <memory>
 
+#include "document/RequestQueue.h"
 #include "document/StkTicker.h"
 #include "platform/Arrays.h"
-#include "platform/Lock.h"
-#include "quotes/Request.h"
-
-// The request queue and its lock. The document and the workers share it, so a worker
-// that outlives a view, a pool or a document never touches freed memory.
-struct CRequestQueue {
-    CMutex m_mutex;
-    std::deque<std::unique_ptr<CRequest>> m_arrRequests;
-};
 
 class CTavrinDoc {
 public:
@@ -28,6 +19,8 @@ public:
     static constexpr int kServerCount = 5;
     static constexpr std::int32_t kVersion = 1;
 
+    // Shared with the workers; the queue, the lock, the proxy and the chart folder below
+    // are references into it.
     const std::shared_ptr<CRequestQueue> m_pQueue = std::make_shared<CRequestQueue>();
 
     CStringArray m_arrStdIndex;
@@ -44,8 +37,8 @@ public:
     BOOL m_bAutoSave = FALSE;
     BOOL m_bUpperCase = TRUE;
     std::int32_t m_nPriceFormat = 0;
-    CString m_strProxyHost;
-    CString m_strProxyPort;
+    CString& m_strProxyHost = m_pQueue->m_strProxyHost;
+    CString& m_strProxyPort = m_pQueue->m_strProxyPort;
     BOOL m_bUseProxy = FALSE;
     CString m_strServerAddr[kServerCount];
     std::int32_t m_nAlertFrequency = 0;
@@ -54,7 +47,7 @@ public:
     CString m_strAlertWave;
     CString m_strChartDuration;
     CString m_strChartUnit;
-    CString m_strChartDir;
+    CString& m_strChartDir = m_pQueue->m_strChartDir;
     std::int32_t m_nFileVersion = 1;
 
     // Stores or loads the settings and the portfolio, holding m_mutex throughout. A

@@ -1,6 +1,6 @@
 #include "platform/Archive.h"
 
-#include "platform/DisplayText.h"
+#include "platform/Utf8.h"
 
 CArchive::CArchive() : m_mode(store) {}
 

@@ -1,6 +1,5 @@
 #include "quotes/InternetThread.h"
 
-#include "document/TavrinDoc.h"
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"
@@ -23,13 +22,12 @@ CInternetThread::~CInternetThread()
     }
 }
 
-void CInternetThread::Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target, CTavrinDoc* doc,
-                           std::shared_ptr<CSemaphore> semaphore)
+void CInternetThread::Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target,
+                           std::shared_ptr<CRequestQueue> queue, std::shared_ptr<CSemaphore> semaphore)
 {
     m_hWndNotify = std::move(notify);
     m_pTarget = target;
-    m_pDoc = doc;
-    m_pQueue = doc ? doc->m_pQueue : nullptr;
+    m_pQueue = std::move(queue);
     m_hSemaphore = std::move(semaphore);
     // A failure is shown on the receiver's thread while this worker waits; once the
     // receiver is gone the report returns at once.
@@ -60,14 +58,14 @@ bool CInternetThread::SendReply(const char* tag, CReadMsg* msg)
 
 int CInternetThread::Run()
 {
-    if (!m_hWndNotify || !m_pTarget || !m_pDoc || !m_hSemaphore)
+    if (!m_hWndNotify || !m_pTarget || !m_pQueue || !m_hSemaphore)
         return -1;
     CString proxy;
     {
         CSingleLock lock(m_pQueue->m_mutex);
-        proxy = m_pDoc->m_strProxyHost;
-        if (!m_pDoc->m_strProxyPort.IsEmpty())
-            proxy += ":" + m_pDoc->m_strProxyPort;
+        proxy = m_pQueue->m_strProxyHost;
+        if (!m_pQueue->m_strProxyPort.IsEmpty())
+            proxy += ":" + m_pQueue->m_strProxyPort;
     }
     if (!m_access.OpenSession(proxy))
         return -1;
@@ -84,7 +82,7 @@ int CInternetThread::Run()
                 m_strURL = request->m_strURL;
                 m_strAltURL = request->m_strAltURL;
                 m_strTag = request->m_strTag;
-                m_strChartDir = m_pDoc->m_strChartDir;
+                m_strChartDir = m_pQueue->m_strChartDir;
             }
             if (m_strURL.IsEmpty())
                 continue;

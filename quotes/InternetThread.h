@@ -13,8 +13,7 @@
 #include "quotes/ReplyChannel.h"
 #include "quotes/Semaphore.h"
 
-class CTavrinDoc;
-struct CRequestQueue;
+#include "document/RequestQueue.h"
 
 // Who handles a worker's replies, on the receiver's thread. tag and msg are null for
 // an empty reply (a failure, or a chart image).
@@ -32,8 +31,9 @@ public:
     CInternetThread& operator=(const CInternetThread&) = delete;
 
     // notify: where replies and message boxes run; target: what handles the replies
-    // there; doc: queue, lock, proxy and chart directory (it must outlive the thread).
-    void Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target, CTavrinDoc* doc,
+    // there (it must outlive the thread); queue: the requests, their lock, and the
+    // proxy and chart folder read under that lock.
+    void Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target, std::shared_ptr<CRequestQueue> queue,
               std::shared_ptr<CSemaphore> semaphore);
     void Start();
     // Ends the worker after the request in hand (set from the receiver's thread).
@@ -52,7 +52,7 @@ public:
     CString m_strURL;
     CString m_strAltURL;
     std::shared_ptr<CReplyReceiver> m_hWndNotify;
-    CTavrinDoc* m_pDoc = nullptr;
+    std::shared_ptr<CRequestQueue> m_pQueue; // stands where the document would: queue and settings
     std::shared_ptr<CSemaphore> m_hSemaphore;
     CIAccess m_access;
     std::atomic<bool> m_bStop{false};
@@ -65,7 +65,6 @@ private:
     bool SendReply(const char* tag, CReadMsg* msg);
 
     CWorkerReplyTarget* m_pTarget = nullptr;
-    std::shared_ptr<CRequestQueue> m_pQueue;
     CString m_strChartDir; // taken with the request, under the lock
     std::thread m_thread;
     std::atomic<bool> m_bEnded{false};

@@ -55,7 +55,7 @@ void CQuoteFeed::CreateWorkers(int processors)
     for (int i = 0; i < m_nWorkers; ++i) {
         auto worker = std::make_unique<CInternetThread>();
         worker->m_access.SetLimits(m_limits);
-        worker->Init(m_pReceiver, this, m_pDoc, m_hSemaphore);
+        worker->Init(m_pReceiver, this, m_pDoc->m_pQueue, m_hSemaphore);
         worker->Start();
         m_arrWorkers.push_back(std::move(worker));
     }

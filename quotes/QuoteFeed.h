@@ -6,9 +6,11 @@
 // directly. Use it on the receiver's thread only (the user-interface thread): replies
 // run there too, so nothing here needs a lock of its own.
 //
-// Lifetimes: the document must outlive the feed. The feed closes its reply receiver
-// and joins every worker it started when it shuts down (Shutdown or the destructor),
-// so no worker outlives it; a transfer in flight is cancelled then.
+// Lifetimes: the document must outlive the feed. Workers share only the document's
+// request queue (the queue, its lock, the proxy and the chart folder) and reply to
+// this feed, which closes its reply receiver and joins every worker it started when it
+// shuts down (Shutdown or the destructor), so no worker outlives it; a transfer in
+// flight is cancelled then.
 
 #include <ctime>
 #include <memory>
@@ -20,7 +22,7 @@
 #include "quotes/InternetThread.h"
 #include "quotes/ReadMsg.h"
 #include "quotes/ReplyChannel.h"
-#include "quotes/Request.h"
+#include "document/Request.h"
 #include "quotes/Semaphore.h"
 
 class CStkTicker;

@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "services/Calendar.h"
 
 #include <array>
 #include <cstdio>

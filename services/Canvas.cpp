@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "services/Canvas.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "ChartRequests.h"
+#include "services/ChartRequests.h"
 
-#include "Query.h"
-#include "Text.h"
+#include "services/Query.h"
+#include "services/Text.h"
 
 #include <cctype>
 

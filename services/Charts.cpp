@@ -1,7 +1,7 @@
-#include "Charts.h"
+#include "services/Charts.h"
 
-#include "Indicators.h"
-#include "PriceText.h"
+#include "services/Indicators.h"
+#include "services/PriceText.h"
 
 #include <algorithm>
 #include <cmath>

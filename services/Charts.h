@@ -2,9 +2,9 @@
 // Chart images drawn from market data: price charts with volume, comparison
 // charts, the index charts of one session, and the panels of a technical chart.
 
-#include "Canvas.h"
-#include "ChartRequests.h"
-#include "Market.h"
+#include "services/Canvas.h"
+#include "services/ChartRequests.h"
+#include "services/Market.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Faults.h"
+#include "services/Faults.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>

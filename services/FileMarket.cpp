@@ -1,7 +1,7 @@
-#include "FileMarket.h"
+#include "services/FileMarket.h"
 
-#include "PriceText.h"
-#include "Text.h"
+#include "services/PriceText.h"
+#include "services/Text.h"
 
 #include <sys/stat.h>
 

@@ -14,8 +14,8 @@
 //   date,open,high,low,close,volume   (date as YYYY-MM-DD)
 // for the charts.
 
-#include "ChartRequests.h"
-#include "Market.h"
+#include "services/ChartRequests.h"
+#include "services/Market.h"
 
 #include <chrono>
 #include <map>

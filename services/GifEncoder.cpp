@@ -1,4 +1,4 @@
-#include "GifEncoder.h"
+#include "services/GifEncoder.h"
 
 #include <gif_lib.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Encodes a chart image as a GIF file in memory (giflib).
 
-#include "Canvas.h"
+#include "services/Canvas.h"
 
 #include <string>
 

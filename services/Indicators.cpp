@@ -1,4 +1,4 @@
-#include "Indicators.h"
+#include "services/Indicators.h"
 
 #include <algorithm>
 #include <cmath>

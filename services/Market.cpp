@@ -1,4 +1,4 @@
-#include "Market.h"
+#include "services/Market.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 // the listed stocks of an exchange, daily history and the day's intraday path.
 // Two sources stand behind it: the simulated market and a user's own data files.
 
-#include "Calendar.h"
+#include "services/Calendar.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "services/Options.h"
 
 #include <cstdio>
 #include <ctime>

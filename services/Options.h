@@ -1,7 +1,7 @@
 #pragma once
 // The command line of tavrin-services.
 
-#include "Services.h"
+#include "services/Services.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "PageService.h"
+#include "services/PageService.h"
 
-#include "ChartRequests.h"
-#include "Charts.h"
-#include "GifEncoder.h"
-#include "Query.h"
-#include "QuotePage.h"
-#include "SummaryPage.h"
-#include "TechPage.h"
+#include "services/ChartRequests.h"
+#include "services/Charts.h"
+#include "services/GifEncoder.h"
+#include "services/Query.h"
+#include "services/QuotePage.h"
+#include "services/SummaryPage.h"
+#include "services/TechPage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // What each request target answers, independent of the HTTP library: quote pages,
 // market summaries, chart images and technical chart pages, or a clear error.
 
-#include "Market.h"
+#include "services/Market.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "PriceText.h"
+#include "services/PriceText.h"
 
-#include "Text.h"
+#include "services/Text.h"
 
 #include <cctype>
 #include <cmath>

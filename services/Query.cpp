@@ -1,4 +1,4 @@
-#include "Query.h"
+#include "services/Query.h"
 
 #include <cctype>
 

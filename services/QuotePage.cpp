@@ -1,7 +1,7 @@
-#include "QuotePage.h"
+#include "services/QuotePage.h"
 
-#include "PriceText.h"
-#include "Query.h"
+#include "services/PriceText.h"
+#include "services/Query.h"
 
 #include <array>
 

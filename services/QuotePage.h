@@ -11,7 +11,7 @@
 // words Last, Change, High, Low and Volume appear only as labels, and each label
 // shares one cell with its value.
 
-#include "Market.h"
+#include "services/Market.h"
 
 #include <string>
 #include <vector>

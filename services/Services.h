@@ -3,8 +3,8 @@
 // answers every path), an access log line per request, faults on demand, and a
 // clean stop.
 
-#include "Faults.h"
-#include "PageService.h"
+#include "services/Faults.h"
+#include "services/PageService.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "SimMarket.h"
+#include "services/SimMarket.h"
 
-#include "PriceText.h"
-#include "Rng.h"
+#include "services/PriceText.h"
+#include "services/Rng.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // runs from the open through the day's high and low to the close. Everything is a
 // function of the seed and the clock, so two servers with one seed agree.
 
-#include "Market.h"
-#include "Universe.h"
+#include "services/Market.h"
+#include "services/Universe.h"
 
 #include <cstdint>
 #include <memory>

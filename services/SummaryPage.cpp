@@ -1,4 +1,4 @@
-#include "SummaryPage.h"
+#include "services/SummaryPage.h"
 
 #include <algorithm>
 

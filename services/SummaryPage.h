@@ -6,7 +6,7 @@
 // SIZE=-1 element, change and percentage change with "font color=" elements; the
 // price and the change follow a blank.
 
-#include "Market.h"
+#include "services/Market.h"
 
 #include <optional>
 #include <string>

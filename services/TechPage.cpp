@@ -1,6 +1,6 @@
-#include "TechPage.h"
+#include "services/TechPage.h"
 
-#include "Query.h"
+#include "services/Query.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // by absolute addresses (containing the symbol in lower case) that point back at
 // this server. No other "http:" stands on the page before the images.
 
-#include "ChartRequests.h"
-#include "Market.h"
+#include "services/ChartRequests.h"
+#include "services/Market.h"
 
 #include <string>
 

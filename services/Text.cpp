@@ -1,4 +1,4 @@
-#include "Text.h"
+#include "services/Text.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
-#include "Universe.h"
+#include "services/Universe.h"
 
-#include "Rng.h"
+#include "services/Rng.h"
 
 #include <array>
 #include <cmath>

@@ -4,7 +4,7 @@
 // fixed (it does not depend on the price seed), so a portfolio keeps its symbols
 // from one run to the next.
 
-#include "Market.h"
+#include "services/Market.h"
 
 #include <vector>
 

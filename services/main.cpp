@@ -1,10 +1,10 @@
 // tavrin-services: the quote, market summary, chart and technical chart servers
 // Tavrin talks to, backed by a simulated market or the user's own data.
 
-#include "FileMarket.h"
-#include "Options.h"
-#include "Services.h"
-#include "SimMarket.h"
+#include "services/FileMarket.h"
+#include "services/Options.h"
+#include "services/Services.h"
+#include "services/SimMarket.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "view/DisplayText.h"
 
-#include "platform/DisplayText.h"
+#include "platform/Utf8.h"
 
 QString ToDisplayText(const CString& text)
 {

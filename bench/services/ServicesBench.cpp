@@ -2,8 +2,8 @@
 // chart GIFs (the goal is under 50 ms each) and the pages. The market's caches are
 // warm, as they are for a server that has been running.
 
-#include "PageService.h"
-#include "SimMarket.h"
+#include "services/PageService.h"
+#include "services/SimMarket.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DisplayText.h"
+#include "platform/Utf8.h"
 
 TEST(DisplayText, Utf8IsKeptAndOtherBytesAreWindows1252)
 {

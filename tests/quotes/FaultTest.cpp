@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "PoolFixture.h"
+#include "tests/quotes/PoolFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FeedFixture.h"
+#include "tests/quotes/FeedFixture.h"
 #include "platform/Clock.h"
 #include "quotes/HttpUrl.h"
 #include "quotes/InternetThread.h"

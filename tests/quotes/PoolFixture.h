@@ -5,7 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 
-#include "FeedFixture.h"
+#include "tests/quotes/FeedFixture.h"
 #include "tests/support/TestServer.h"
 #include "platform/MessageBox.h"
 

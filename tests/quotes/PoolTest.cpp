@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "PoolFixture.h"
+#include "tests/quotes/PoolFixture.h"
 #include "platform/FileIO.h"
 
 namespace {

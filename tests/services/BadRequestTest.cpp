@@ -1,8 +1,8 @@
 // Requests no client should send get a clear 4xx answer or a bounded page, and
 // the servers keep serving.
 
-#include "PageService.h"
-#include "ServiceFixture.h"
+#include "services/PageService.h"
+#include "tests/services/ServiceFixture.h"
 
 class BadRequestTest : public CServicesTest {};
 

@@ -2,10 +2,10 @@
 // stock chart server sends the client to its second server for symbols it does
 // not list.
 
-#include "ChartRequests.h"
-#include "Charts.h"
-#include "ServiceFixture.h"
-#include "Universe.h"
+#include "services/ChartRequests.h"
+#include "services/Charts.h"
+#include "tests/services/ServiceFixture.h"
+#include "services/Universe.h"
 
 class ChartImageTest : public CServicesTest {};
 

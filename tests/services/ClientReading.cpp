@@ -1,4 +1,4 @@
-#include "ClientReading.h"
+#include "tests/services/ClientReading.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // Faults on demand: every failing request fails in one of the promised ways, and
 // the latency holds answers back.
 
-#include "ServiceFixture.h"
+#include "tests/services/ServiceFixture.h"
 
 #include <httplib.h>
 

@@ -1,9 +1,9 @@
 // The user's own data: reading quotes and histories, clear errors naming the
 // line, and the last good data kept in service.
 
-#include "ClientReading.h"
-#include "FileMarket.h"
-#include "PageService.h"
+#include "tests/services/ClientReading.h"
+#include "services/FileMarket.h"
+#include "services/PageService.h"
 
 #include <gtest/gtest.h>
 

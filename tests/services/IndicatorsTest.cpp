@@ -1,6 +1,6 @@
 // Indicator values against cases worked by hand.
 
-#include "Indicators.h"
+#include "services/Indicators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line: every option, and a clear message for each bad one.
 
-#include "Options.h"
+#include "services/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Price, change and volume texts, and the page form of fractions.
 
-#include "PriceText.h"
+#include "services/PriceText.h"
 
 #include <gtest/gtest.h>
 

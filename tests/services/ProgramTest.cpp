@@ -1,7 +1,7 @@
 // The program itself: starts on free ports, serves, and stops cleanly on SIGTERM
 // and SIGINT; refuses a bad command line and a bad data file.
 
-#include "ServiceFixture.h"
+#include "tests/services/ServiceFixture.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Quote pages read the way the client reads them give the market's own values.
 
-#include "ClientReading.h"
-#include "ServiceFixture.h"
-#include "Universe.h"
+#include "tests/services/ClientReading.h"
+#include "tests/services/ServiceFixture.h"
+#include "services/Universe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ServiceFixture.h"
+#include "tests/services/ServiceFixture.h"
 
 #include <gif_lib.h>
 #include <httplib.h>

@@ -2,8 +2,8 @@
 // A running tavrin-services on loopback (free ports) over a simulated market whose
 // clock the test sets, and helpers to fetch from it and to decode GIF images.
 
-#include "Services.h"
-#include "SimMarket.h"
+#include "services/Services.h"
+#include "services/SimMarket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The simulated market: deterministic for a seed and a clock, and consistent
 // between quotes, history and the session's path.
 
-#include "PriceText.h"
-#include "ServiceFixture.h"
-#include "SimMarket.h"
-#include "Universe.h"
+#include "services/PriceText.h"
+#include "tests/services/ServiceFixture.h"
+#include "services/SimMarket.h"
+#include "services/Universe.h"
 
 #include <set>
 

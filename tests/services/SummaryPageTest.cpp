@@ -1,10 +1,10 @@
 // Market summary pages read the way the client reads them give the market's
 // own top-ten lists.
 
-#include "ClientReading.h"
-#include "FileMarket.h"
-#include "ServiceFixture.h"
-#include "SummaryPage.h"
+#include "tests/services/ClientReading.h"
+#include "services/FileMarket.h"
+#include "tests/services/ServiceFixture.h"
+#include "services/SummaryPage.h"
 
 #include <fstream>
 

@@ -1,9 +1,9 @@
 // Technical chart pages read the way the client reads them lead to chart images
 // of the symbol on this server.
 
-#include "ChartRequests.h"
-#include "ClientReading.h"
-#include "ServiceFixture.h"
+#include "services/ChartRequests.h"
+#include "tests/services/ClientReading.h"
+#include "tests/services/ServiceFixture.h"
 
 class TechChartTest : public CServicesTest {};
 

@@ -1,7 +1,7 @@
 // New, Open, Save, Save As, the recent files and the question before a document is
 // closed, with real files.
 
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QFile>
 

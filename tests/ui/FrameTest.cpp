@@ -1,7 +1,7 @@
 // The main window: start-up state, menus and their states, display modes, and the
 // placement, bars and column widths kept in the settings store between runs.
 
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QMenuBar>
 #include <QScreen>

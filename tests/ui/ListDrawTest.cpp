@@ -1,7 +1,7 @@
 // How the full-row list paints: texts cut to fit with "...", the columns built from
 // titles and saved widths, row colours by image, and the selection band.
 
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QHeaderView>
 #include <QImage>

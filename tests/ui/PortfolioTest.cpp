@@ -2,7 +2,7 @@
 // duplicates, deleting with and without the confirmation, the standard index tickers,
 // and sorting by each column.
 
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QHeaderView>
 #include <QPushButton>

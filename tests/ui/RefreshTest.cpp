@@ -2,7 +2,7 @@
 // updates every row and brings the update pane back to the countdown with its last
 // reply; a quote for a selected row; and ending the program while a server hangs.
 
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include "tests/support/TestServer.h"
 

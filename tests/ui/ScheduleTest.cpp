@@ -1,7 +1,7 @@
 // When automatic updates run and what the update pane says each second: the schedule
 // arithmetic with the clock set, and the quotes view's clock tick showing it.
 
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include "quotes/UpdateSchedule.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DisplayText.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 
