@@ -170,9 +170,11 @@ BOOL CIAccess::PrepareRequest(const CString& url, const CString& tag, int id)
     m_strURL = url;
     m_strTag = NormalizeTag(tag, url);
     m_nRequesterId = id;
+    m_strLastError.Empty();
     CHttpUrlParts parts;
     if (!SplitHttpUrl(url, parts)) {
         m_dwServiceType = 0;
+        m_strLastError = "Not an http address: " + url;
         return FALSE;
     }
     m_dwServiceType = AFX_INET_SERVICE_HTTP;
@@ -184,8 +186,10 @@ BOOL CIAccess::PrepareRequest(const CString& url, const CString& tag, int id)
 
 BOOL CIAccess::OpenConnection()
 {
-    if (!m_pSession)
+    if (!m_pSession) {
+        m_strLastError = "No internet session is open.";
         return FALSE;
+    }
     if (m_strTag.Find("CHART") >= 0)
         return TRUE;
     SetStatusText("%s: Opening a connection ...", m_strTag.c_str());
@@ -209,8 +213,10 @@ BOOL CIAccess::ReadPage()
     transfer.maxBytes = m_nMaxPageBytes;
     if (!Perform(transfer, true))
         return FALSE;
-    if (transfer.data.empty())
+    if (transfer.data.empty()) {
+        m_strLastError = "The answer from " + m_strServer + " was empty.";
         return FALSE; // an empty page is a failed fetch, without a message
+    }
 
     m_pBuffer = std::make_unique<std::uint8_t[]>(transfer.data.size() + 1);
     std::memcpy(m_pBuffer.get(), transfer.data.data(), transfer.data.size());
@@ -281,14 +287,17 @@ BOOL CIAccess::Perform(CTransfer& transfer, bool post)
     if (result == CURLE_OK)
         return TRUE;
     m_nBytes = 0;
-    if (m_bCancel.load())
+    if (m_bCancel.load()) {
+        m_strLastError = "The transfer was cancelled.";
         return FALSE; // the program is ending: nobody to tell
+    }
     CString text;
     if (transfer.tooLarge)
         text.Format("The answer from %s is larger than %lld bytes.", m_strServer.c_str(),
                     static_cast<long long>(transfer.maxBytes));
     else
         text = *error ? CString(error) : CString(curl_easy_strerror(result));
+    m_strLastError = text;
     Report(text);
     return FALSE;
 }

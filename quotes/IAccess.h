@@ -56,6 +56,8 @@ public:
 
     // The page text of the last page fetch, as received (NUL-terminated buffer).
     CString GetPageText() const;
+    // Why the last operation that returned FALSE failed (empty after a success).
+    const CString& LastError() const { return m_strLastError; }
 
     // Cancels any transfer in flight, now and from then on (program end). Any thread.
     void Cancel() { m_bCancel.store(true); }
@@ -86,6 +88,7 @@ private:
     BOOL Perform(CTransfer& transfer, bool post);
     void Report(const CString& text);
 
+    CString m_strLastError;
     int m_nPageLength = 0;     // text length of the last page in the buffer
     bool m_bConnected = false; // between OpenConnection and CloseConnection of a page
     std::atomic<bool> m_bCancel{false};

@@ -56,6 +56,14 @@ bool CInternetThread::SendReply(const char* tag, CReadMsg* msg)
     return m_hWndNotify->Call([this, tag, msg] { m_pTarget->OnWorkerReply(tag, msg); });
 }
 
+bool CInternetThread::SendEmptyReply(const CReplyNote& note)
+{
+    return m_hWndNotify->Call([this, &note] {
+        m_pTarget->OnEmptyReply(note);
+        m_pTarget->OnWorkerReply(nullptr, nullptr);
+    });
+}
+
 int CInternetThread::Run()
 {
     if (!m_hWndNotify || !m_pTarget || !m_pQueue || !m_hSemaphore)
@@ -89,31 +97,38 @@ int CInternetThread::Run()
             ++m_nUnanswered;
             m_strTag = NormalizeTag(m_strTag, m_strURL);
             SetUpdateText("%s: Waiting for a quote.", m_strTag.c_str());
-            const bool answered = Fetch();
-            if (!answered)
-                SendReply(nullptr, nullptr);
+            CReplyNote note;
+            note.m_strTag = m_strTag;
+            if (!Fetch(note))
+                SendEmptyReply(note);
             --m_nUnanswered;
         }
     }
 
     m_access.CloseSession();
     while (m_nUnanswered > 0) {
-        SendReply(nullptr, nullptr);
+        CReplyNote note;
+        note.m_strFailure = "The request was not fetched: the worker stopped.";
+        SendEmptyReply(note);
         --m_nUnanswered;
     }
     return 0;
 }
 
-bool CInternetThread::Fetch()
+bool CInternetThread::Fetch(CReplyNote& note)
 {
     const int requester = static_cast<int>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     CString url = m_strURL;
     bool answered = false;
     for (;;) {
-        if (!m_access.PrepareRequest(url, m_strTag, requester) || !m_access.OpenConnection())
+        if (!m_access.PrepareRequest(url, m_strTag, requester) || !m_access.OpenConnection()) {
+            note.m_strFailure = m_access.LastError();
             return false;
-        if (!m_access.ReadPage())
+        }
+        if (!m_access.ReadPage()) {
+            note.m_strFailure = m_access.LastError();
             break;
+        }
         if (m_strTag.Find("CHART") >= 0) {
             const CString answer(reinterpret_cast<const char*>(m_access.GetBuffer()));
             if (!m_strAltURL.IsEmpty() && url == m_strURL && answer.Find(LoadResString(IDS_NOT_IN_COMPANY_TABLE)) >= 0) {
@@ -122,7 +137,7 @@ bool CInternetThread::Fetch()
                 url = m_strAltURL;
                 continue;
             }
-            SaveChartImage();
+            SaveChartImage(note);
             break;
         }
         // The page reply. When the receiver is gone it is not sent, and nothing else is
@@ -139,14 +154,21 @@ bool CInternetThread::Fetch()
     return answered;
 }
 
-void CInternetThread::SaveChartImage()
+void CInternetThread::SaveChartImage(CReplyNote& note)
 {
     const std::string bytes(reinterpret_cast<const char*>(m_access.GetBuffer()),
                             static_cast<size_t>(m_access.GetByteCount()));
-    CString error;
-    // A chart that cannot be written is dropped; the request is answered as usual.
-    WriteFileAtomically(ChartFilePath(m_strChartDir, m_strTag), bytes, error);
     m_access.FreeBuffer();
+    const CString path = ChartFilePath(m_strChartDir, m_strTag);
+    CString error;
+    // A chart that cannot be written is dropped; the request is answered as usual, and
+    // the update pane says which file could not be written.
+    if (WriteFileAtomically(path, bytes, error)) {
+        note.m_strChartFile = path;
+    } else {
+        note.m_strFailure = FormatString("Cannot write %s: %s", path.c_str(), error.c_str());
+        SetUpdateText("%s", note.m_strFailure.c_str());
+    }
 }
 
 CString ChartFilePath(const CString& chartDir, const CString& tag)

@@ -15,12 +15,21 @@
 
 #include "document/RequestQueue.h"
 
+// What became of a request answered with the empty reply.
+struct CReplyNote {
+    CString m_strTag;       // the request's tag (normalised)
+    CString m_strFailure;   // why the fetch, or the writing of its chart, failed; empty when nothing failed
+    CString m_strChartFile; // the chart image file written, if one was
+};
+
 // Who handles a worker's replies, on the receiver's thread. tag and msg are null for
-// an empty reply (a failure, or a chart image).
+// an empty reply (a failure, or a chart image); OnEmptyReply says what became of the
+// request just before such a reply.
 class CWorkerReplyTarget {
 public:
     virtual ~CWorkerReplyTarget() = default;
     virtual int OnWorkerReply(const char* tag, CReadMsg* msg) = 0;
+    virtual void OnEmptyReply(const CReplyNote& note) { (void)note; }
 };
 
 class CInternetThread {
@@ -59,10 +68,12 @@ public:
 
 private:
     int Run();
-    // Fetches one request; returns true when a page reply was sent.
-    bool Fetch();
-    void SaveChartImage();
+    // Fetches one request; returns true when a page reply was sent, else fills note.
+    bool Fetch(CReplyNote& note);
+    // Writes the fetched image to its chart file; fills note with the file or the failure.
+    void SaveChartImage(CReplyNote& note);
     bool SendReply(const char* tag, CReadMsg* msg);
+    bool SendEmptyReply(const CReplyNote& note);
 
     CWorkerReplyTarget* m_pTarget = nullptr;
     CString m_strChartDir; // taken with the request, under the lock

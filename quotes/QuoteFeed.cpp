@@ -166,6 +166,23 @@ void CQuoteFeed::QueueRequest(std::unique_ptr<CRequest> request)
     ReleaseWorkers(1);
 }
 
+int CQuoteFeed::QueueRequests(std::vector<std::unique_ptr<CRequest>> requests)
+{
+    int queued = 0;
+    for (auto& request : requests) {
+        if (!request)
+            continue;
+        {
+            CSingleLock lock(m_pDoc->m_mutex);
+            m_pDoc->m_arrRequests.push_back(std::move(request));
+        }
+        ++m_nOutstanding;
+        ++queued;
+    }
+    ReleaseWorkers(queued);
+    return queued;
+}
+
 void CQuoteFeed::ReleaseWorkers(int count)
 {
     if (count > 0 && m_hSemaphore)
@@ -209,6 +226,14 @@ int CQuoteFeed::OnWorkerReply(const char* tag, CReadMsg* msg)
         ParseQuotePage(strTag, page);
     }
     return 0;
+}
+
+void CQuoteFeed::OnEmptyReply(const CReplyNote& note)
+{
+    if (!note.m_strFailure.IsEmpty())
+        ++m_nFailed;
+    if (m_pObserver)
+        m_pObserver->OnEmptyReply(note);
 }
 
 void CQuoteFeed::SplitQuoteTag(const CString& tag, const CString& page)

@@ -44,6 +44,9 @@ public:
     virtual void OnTechChartPage(const CString& symbol, const CString& page) { (void)symbol; (void)page; }
     // Alerts are on and the ticker is armed: test it against its targets.
     virtual void CheckAlert(CStkTicker* ticker) { (void)ticker; }
+    // A request got the empty reply: its fetch or its chart file failed (and why), or
+    // its chart image was written. Runs just before that reply is counted.
+    virtual void OnEmptyReply(const CReplyNote& note) { (void)note; }
 };
 
 class CQuoteFeed final : public CWorkerReplyTarget {
@@ -81,6 +84,9 @@ public:
     int QueueQuoteRequests(const std::vector<CStkTicker*>& tickers);
     // Any other request (summary, charts): appended, counted, one worker woken.
     void QueueRequest(std::unique_ptr<CRequest> request);
+    // A batch of requests (charts): each appended under m_mutex and counted, then the
+    // lesser of their number and m_nWorkers workers woken. Returns the requests queued.
+    int QueueRequests(std::vector<std::unique_ptr<CRequest>> requests);
     // Wakes the lesser of count and m_nWorkers workers.
     void ReleaseWorkers(int count);
 
@@ -88,6 +94,8 @@ public:
     // One worker reply: tag and msg null for an empty reply. Counts it, dispatches a
     // page by tag and content. Returns 0 for a handled page, -1 otherwise.
     int OnWorkerReply(const char* tag, CReadMsg* msg) override;
+    // What became of a request answered without a page; failures are counted.
+    void OnEmptyReply(const CReplyNote& note) override;
     // Reads the symbols of a several-symbol tag ("A+B+C") from one page in one pass.
     void SplitQuoteTag(const CString& tag, const CString& page);
     // Reads symbol's row from page, which is advanced past what was read.
@@ -104,6 +112,7 @@ public:
     int m_nWorkers = 0;                                         // 4 x processors
     std::shared_ptr<CSemaphore> m_hSemaphore;                   // the pool's wake-ups
     int m_nOutstanding = 0;           // requests queued and not yet answered
+    int m_nFailed = 0;                // requests whose fetch or chart file failed (the owner resets it)
     std::time_t m_timeLastUpdate = 0; // start of the last full refresh
     BOOL m_bSummaryPending = FALSE;   // a summary was asked for and not yet shown
     int m_nImageBase = 0;             // first of the unchanged/down/up row images
