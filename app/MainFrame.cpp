@@ -13,7 +13,8 @@
 #include <QThread>
 #include <QToolBar>
 
-#include "app/TavrinApp.h"
+#include "app/FrameHost.h"
+#include "app/RecentFileList.h"
 #include "app/WindowPlacement.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
@@ -21,7 +22,6 @@
 #include "resources/StringTable.h"
 #include "view/DisplayText.h"
 #include "view/RowImages.h"
-#include "view/TavrinView.h"
 
 namespace {
 const char* const kSection = "Settings\\Main Window";
@@ -69,8 +69,13 @@ QString PaneText(const CString& text)
 }
 }
 
-CMainFrame::CMainFrame(CTavrinApp* app)
-    : m_pApp(app)
+std::unique_ptr<CFrameWnd> CreateMainFrame(CFrameHost* host)
+{
+    return std::make_unique<CMainFrame>(host);
+}
+
+CMainFrame::CMainFrame(CFrameHost* host)
+    : m_pHost(host)
     , m_pViews(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
@@ -172,24 +177,23 @@ void CMainFrame::RebuildRecentFiles()
     for (QAction* action : m_recentActions)
         delete action;
     m_recentActions.clear();
-    const CRecentFileList& files = m_pApp->RecentFiles();
+    const CRecentFileList& files = m_pHost->RecentFiles();
     for (int i = 0; i < files.GetSize(); ++i) {
         auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ToDisplayText(files[i])), m_pFileMenu);
         action->setStatusTip(ToDisplayText(CommandPrompt(ID_FILE_MRU_FILE1)));
-        connect(action, &QAction::triggered, this, [this, i] { m_pApp->OnOpenRecentFile(i); UpdateCommandUI(); });
+        connect(action, &QAction::triggered, this, [this, i] { m_pHost->OnOpenRecentFile(i); UpdateCommandUI(); });
         m_pFileMenu->insertAction(m_pRecentAnchor, action);
         m_recentActions.push_back(action);
     }
     m_pRecentAnchor->setVisible(files.GetSize() == 0);
 }
 
-void CMainFrame::SetView(CTavrinView* view)
+void CMainFrame::AddView(QWidget* view)
 {
-    m_pView = view;
+    const bool first = m_pViews->count() == 0;
     m_pViews->addWidget(view);
-    m_pViews->setCurrentWidget(view);
-    view->m_fnCommandStateChanged = [this] { UpdateCommandUI(); };
-    view->m_fnContextMenu = [this](const QPoint& pos) { ShowContextMenu(pos); };
+    if (first)
+        m_pViews->setCurrentWidget(view);
 }
 
 QWidget* CMainFrame::SwitchView(QWidget* view)
@@ -230,7 +234,7 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 
     setWindowState(Qt::WindowNoState);
     setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    SetTitle(m_pApp->GetDocument()->GetTitle());
+    UpdateTitle();
     switch (show) {
     case SW_SHOWMAXIMIZED: showMaximized(); break;
     case SW_SHOWMINIMIZED: showMinimized(); break;
@@ -240,9 +244,9 @@ void CMainFrame::ActivateFrame(int nCmdShow)
     UpdateCommandUI();
 }
 
-void CMainFrame::SetTitle(const CString& documentTitle)
+void CMainFrame::UpdateTitle()
 {
-    setWindowTitle(ToDisplayText(m_pApp->m_strAppTitle + " - " + documentTitle));
+    setWindowTitle(ToDisplayText(m_pHost->FrameTitle()));
 }
 
 void CMainFrame::OnDestroy()
@@ -275,25 +279,24 @@ void CMainFrame::OnDestroy()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!m_bDestroyed) {
-        if (!m_pApp->SaveModified()) {
+        if (!m_pHost->SaveModified()) {
             event->ignore();
             return;
         }
         OnDestroy();
-        if (m_pView)
-            m_pView->OnDestroy();
-        m_pApp->OnFrameDestroyed();
+        m_pHost->OnFrameDestroyed();
     }
     event->accept();
 }
 
 void CMainFrame::OnCommand(unsigned id)
 {
-    if (m_pView && GetActiveView() == m_pView && m_pView->OnCmdMsg(id)) {
-        UpdateCommandUI();
+    // Only a command that is enabled runs: a key stays inert while its entry is grey.
+    CCmdUI ui;
+    if (!RouteUpdate(id, ui) || !ui.bEnabled)
         return;
-    }
-    if (!m_pApp->OnCmdMsg(id)) {
+    auto* view = dynamic_cast<CCmdTarget*>(GetActiveView());
+    if (!(view && view->OnCmdMsg(id)) && !m_pHost->OnCmdMsg(id)) {
         if (id == ID_VIEW_TOOLBAR)
             m_pToolBar->setVisible(m_pToolBar->isHidden());
         else if (id == ID_VIEW_STATUS_BAR)
@@ -302,30 +305,30 @@ void CMainFrame::OnCommand(unsigned id)
     UpdateCommandUI();
 }
 
-bool CMainFrame::OnUpdateFrameCmdUI(unsigned id, bool& enabled, int& check) const
+bool CMainFrame::OnUpdateFrameCmdUI(unsigned id, CCmdUI& ui) const
 {
     if (id == ID_VIEW_TOOLBAR) {
-        enabled = true;
-        check = m_pToolBar->isHidden() ? 0 : 1;
+        ui = { true, m_pToolBar->isHidden() ? 0 : 1 };
         return true;
     }
     if (id == ID_VIEW_STATUS_BAR) {
-        enabled = true;
-        check = statusBar()->isHidden() ? 0 : 1;
+        ui = { true, statusBar()->isHidden() ? 0 : 1 };
         return true;
     }
     return false;
+}
+
+bool CMainFrame::RouteUpdate(unsigned id, CCmdUI& ui) const
+{
+    auto* view = dynamic_cast<const CCmdTarget*>(GetActiveView());
+    return (view && view->OnUpdateCmdUI(id, ui)) || m_pHost->OnUpdateCmdUI(id, ui) || OnUpdateFrameCmdUI(id, ui);
 }
 
 void CMainFrame::UpdateCommandUI()
 {
     auto update = [this](unsigned id, QAction* action) {
         CCmdUI ui;
-        bool handled = m_pView && GetActiveView() == m_pView && m_pView->OnUpdateCmdUI(id, ui);
-        if (!handled)
-            handled = m_pApp->OnUpdateCmdUI(id, ui);
-        if (!handled)
-            handled = OnUpdateFrameCmdUI(id, ui.bEnabled, ui.nCheck);
+        const bool handled = RouteUpdate(id, ui);
         // A command nobody handles is shown disabled.
         action->setEnabled(handled && ui.bEnabled);
         action->setCheckable(ui.nCheck >= 0);
@@ -366,7 +369,7 @@ QMenu* CMainFrame::BuildContextMenu()
     return menu;
 }
 
-void CMainFrame::ShowContextMenu(const QPoint& globalPos)
+void CMainFrame::TrackContextMenu(const QPoint& globalPos)
 {
     QMenu* menu = BuildContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);

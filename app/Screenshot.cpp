@@ -11,11 +11,12 @@
 
 #include <cstdio>
 
-#include "app/MainFrame.h"
+#include "app/FrameWnd.h"
 #include "app/TavrinApp.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "resources/CommandIds.h"
+#include "view/TavrinView.h"
 
 int main(int argc, char* argv[])
 {
@@ -43,7 +44,7 @@ int main(int argc, char* argv[])
     CTavrinApp app(false);
     if (!app.InitInstance(arguments.mid(2, 1)))
         return 1;
-    CMainFrame* frame = app.GetMainWnd();
+    CFrameWnd* frame = app.GetMainWnd();
     frame->setGeometry(40, 40, size.width(), size.height());
     CTavrinView* view = app.GetView();
     if (view->Model().GetItemCount() > 0) {

@@ -8,13 +8,14 @@
 #include <QThread>
 
 #include "app/AboutDlg.h"
-#include "app/MainFrame.h"
+#include "app/FrameWnd.h"
 #include "app/QtReplyReceiver.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/VersionInfo.h"
 #include "resources/CommandIds.h"
 #include "view/DisplayText.h"
+#include "view/TavrinView.h"
 
 namespace {
 const char* const kFileFilter = "Tavrin Files (*.tvn);;All Files (*)";
@@ -62,11 +63,11 @@ bool CTavrinApp::InitInstance(const QStringList& arguments)
         SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
 
     m_pDoc = std::make_unique<CTavrinDoc>();
-    m_pFrame = std::make_unique<CMainFrame>(this);
+    m_pFrame = CreateMainFrame(this);
     if (!m_pFrame->OnCreate())
         return false;
-    m_pView = new CTavrinView(m_pDoc.get(), m_pReceiver);
-    m_pFrame->SetView(m_pView);
+    m_pView = new CTavrinView(m_pDoc.get(), m_pReceiver, m_pFrame.get());
+    m_pFrame->AddView(m_pView);
 
     if (!arguments.isEmpty() && !arguments.front().isEmpty())
         return OpenDocumentFile(FromDisplayText(arguments.front()));
@@ -197,7 +198,7 @@ CTavrinApp::SaveResult CTavrinApp::DoSave(const CString& path)
         return SaveResult::Failed;
     m_pDoc->SetPathName(name);
     m_recentFiles.Add(name);
-    m_pFrame->SetTitle(m_pDoc->GetTitle());
+    m_pFrame->UpdateTitle();
     return SaveResult::Saved;
 }
 
@@ -286,10 +287,17 @@ bool CTavrinApp::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
     }
 }
 
+CString CTavrinApp::FrameTitle() const
+{
+    return m_strAppTitle + " - " + m_pDoc->GetTitle();
+}
+
 void CTavrinApp::OnFrameDestroyed()
 {
     if (m_bRecentWritten)
         return;
     m_bRecentWritten = true;
+    if (m_pView)
+        m_pView->OnDestroy();
     m_recentFiles.WriteList();
 }

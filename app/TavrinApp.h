@@ -8,14 +8,16 @@
 #include <functional>
 #include <memory>
 
+#include "app/FrameHost.h"
 #include "app/RecentFileList.h"
 #include "document/TavrinDoc.h"
-#include "view/TavrinView.h"
 
-class CMainFrame;
+class CFrameWnd;
 class CQtReplyReceiver;
+class CTavrinView;
+class QWidget;
 
-class CTavrinApp {
+class CTavrinApp final : public CFrameHost {
 public:
     // Asks the user for a file name: open true for an existing file to open, false for
     // a name to save under (suggested: the name to offer). Empty when cancelled.
@@ -23,7 +25,7 @@ public:
 
     // installMessageBoxes false leaves the message box handler to the caller (tests).
     explicit CTavrinApp(bool installMessageBoxes = true);
-    ~CTavrinApp();
+    ~CTavrinApp() override;
     CTavrinApp(const CTavrinApp&) = delete;
     CTavrinApp& operator=(const CTavrinApp&) = delete;
 
@@ -33,16 +35,16 @@ public:
     bool ReadVersionInfo();
 
     CTavrinDoc* GetDocument() const { return m_pDoc.get(); }
-    CMainFrame* GetMainWnd() const { return m_pFrame.get(); }
+    CFrameWnd* GetMainWnd() const { return m_pFrame.get(); }
     CTavrinView* GetView() const { return m_pView; }
-    const CRecentFileList& RecentFiles() const { return m_recentFiles; }
+    const CRecentFileList& RecentFiles() const override { return m_recentFiles; }
     // Replaces how file names are asked for (tests); an empty handler restores dialogs.
     void SetFileDialogHandler(FileDialogHandler handler) { m_fnFileDialog = std::move(handler); }
 
     // The single-document commands.
     void OnFileNew();
     void OnFileOpen();
-    void OnOpenRecentFile(int index);
+    void OnOpenRecentFile(int index) override;
     void OnFileSave();
     void OnFileSaveAs();
     void OnAppAbout();
@@ -50,15 +52,18 @@ public:
     // the document is a new untitled one. Returns whether the file opened.
     bool OpenDocumentFile(const CString& path);
     // Whether the document may be closed: saves it (auto-save) or asks.
-    bool SaveModified();
+    bool SaveModified() override;
     bool DoFileSave();
+    // Makes view the frame's active view; returns the one that was active.
     QWidget* SwitchView(QWidget* view);
 
     // Commands the application handles, and their state.
-    bool OnCmdMsg(unsigned id);
-    bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const;
-    // The window is gone: the recent-file list is written.
-    void OnFrameDestroyed();
+    bool OnCmdMsg(unsigned id) override;
+    bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
+    CString FrameTitle() const override;
+    // The window is gone: the view writes its column widths and stops its workers, and
+    // the recent-file list is written.
+    void OnFrameDestroyed() override;
 
     CString m_strCompany;
     CString m_strProduct;
@@ -76,7 +81,7 @@ private:
 
     std::unique_ptr<CTavrinDoc> m_pDoc;
     std::shared_ptr<CQtReplyReceiver> m_pReceiver;
-    std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CFrameWnd> m_pFrame;
     CTavrinView* m_pView = nullptr;
     CRecentFileList m_recentFiles { 4 };
     FileDialogHandler m_fnFileDialog;

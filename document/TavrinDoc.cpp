@@ -99,6 +99,44 @@ std::unique_ptr<CStkTicker> CTavrinDoc::MakeTypedTicker(CString symbol) const
     return ticker;
 }
 
+CStkTicker* CTavrinDoc::InsertTicker(std::size_t at, std::unique_ptr<CStkTicker> ticker)
+{
+    CSingleLock lock(m_mutex);
+    SetModifiedFlag(TRUE);
+    return m_arrTickers.Insert(at, std::move(ticker));
+}
+
+CStkTicker* CTavrinDoc::AddTicker(std::unique_ptr<CStkTicker> ticker)
+{
+    CSingleLock lock(m_mutex);
+    SetModifiedFlag(TRUE);
+    return m_arrTickers.push_back(std::move(ticker));
+}
+
+CTickerArray::Items CTavrinDoc::RemoveTickers(const std::unordered_set<const CStkTicker*>& tickers)
+{
+    CSingleLock lock(m_mutex);
+    CTickerArray::Items removed = m_arrTickers.Remove(tickers);
+    if (!removed.empty())
+        SetModifiedFlag(TRUE);
+    return removed;
+}
+
+CTickerArray::Items CTavrinDoc::RemoveStdIndexTickers()
+{
+    CSingleLock lock(m_mutex);
+    CTickerArray::Items removed = m_arrTickers.RemoveIf([](const CStkTicker& ticker) { return ticker.m_bIndex != FALSE; });
+    if (!removed.empty())
+        SetModifiedFlag(TRUE);
+    return removed;
+}
+
+CStkTicker* CTavrinDoc::FindTicker(const CString& symbol) const
+{
+    CSingleLock lock(m_mutex);
+    return m_arrTickers.FindFirst(symbol);
+}
+
 void CTavrinDoc::Serialize(CArchive& ar)
 {
     CSingleLock lock(m_mutex);

@@ -5,8 +5,11 @@
 
 #include <memory>
 
+#include <unordered_set>
+
 #include "document/RequestQueue.h"
 #include "document/StkTicker.h"
+#include "document/TickerArray.h"
 #include "platform/Arrays.h"
 
 class CTavrinDoc {
@@ -25,7 +28,7 @@ public:
 
     CStringArray m_arrStdIndex;
     std::deque<std::unique_ptr<CRequest>>& m_arrRequests = m_pQueue->m_arrRequests;
-    COwningArray<CStkTicker> m_arrTickers;
+    CTickerArray m_arrTickers;
     CMutex& m_mutex = m_pQueue->m_mutex;
     BOOL m_bSkipWeekends = FALSE;
     std::int32_t m_nUpdateMode = 1;
@@ -62,6 +65,18 @@ public:
     // A new record for a symbol the user typed: upper-cased when the document asks for
     // it, and marked as an index when it is one of the standard index symbols.
     std::unique_ptr<CStkTicker> MakeTypedTicker(CString symbol) const;
+
+    // Changes to the portfolio, each under m_mutex; a change marks the document modified.
+    // Inserts a record before position at (past the end: appends); returns it.
+    CStkTicker* InsertTicker(std::size_t at, std::unique_ptr<CStkTicker> ticker);
+    CStkTicker* AddTicker(std::unique_ptr<CStkTicker> ticker);
+    // Takes the given records out of the portfolio and hands them over, so the caller
+    // can drop every row showing them before they are destroyed.
+    CTickerArray::Items RemoveTickers(const std::unordered_set<const CStkTicker*>& tickers);
+    // The same for every index record (m_bIndex).
+    CTickerArray::Items RemoveStdIndexTickers();
+    // The first record in portfolio order with exactly this symbol, or null.
+    CStkTicker* FindTicker(const CString& symbol) const;
 
     // Framework document state: file name, title, modified flag.
     const CString& GetPathName() const { return m_strPathName; }

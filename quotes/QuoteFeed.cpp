@@ -280,12 +280,7 @@ CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, c
     CStkTicker* ticker = nullptr;
     {
         CSingleLock lock(m_pDoc->m_mutex);
-        for (const auto& candidate : m_pDoc->m_arrTickers) {
-            if (candidate->m_strSymbol == symbol) {
-                ticker = candidate.get();
-                break;
-            }
-        }
+        ticker = m_pDoc->FindTicker(symbol);
         if (!ticker)
             return nullptr;
         if (m_pDoc->m_nPriceFormat == 1) {

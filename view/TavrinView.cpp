@@ -12,31 +12,13 @@
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
-#include "view/ConfirmDeleteDlg.h"
 #include "view/DisplayText.h"
 #include "view/RowImages.h"
+#include "view/ViewHost.h"
 
 namespace {
 const char* const kMainWindowSection = "Settings\\Main Window";
 const char* const kColumnWidthEntry = "Column Width";
-
-// Position in the document's standard index list of each standard index command.
-int StdIndexPosition(unsigned id)
-{
-    switch (id) {
-    case ID_STD_COMPX: return 0;
-    case ID_STD_INDU: return 1;
-    case ID_STD_NYA: return 2;
-    case ID_STD_INX: return 3;
-    case ID_STD_XAX: return 4;
-    case ID_STD_OEX: return 5;
-    case ID_STD_IUX: return 6;
-    case ID_STD_MMX: return 7;
-    case ID_STD_VLE: return 8;
-    case ID_STD_WSX: return 9;
-    default: return -1;
-    }
-}
 
 int Sign(double value)
 {
@@ -67,9 +49,10 @@ long long DigitsValue(const CString& text)
 
 BOOL CTavrinView::s_bSortAscending[CTavrinView::kColumns] = {};
 
-CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, QWidget* parent)
+CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, CViewHost* host, QWidget* parent)
     : CListViewEx(parent)
     , m_pDoc(doc)
+    , m_pHost(host)
     , m_pFeed(std::make_unique<CQuoteFeed>(doc, std::move(receiver), this))
 {
     setObjectName(QStringLiteral("TavrinView"));
@@ -160,223 +143,55 @@ int CTavrinView::GetSelectedTicker(CStkTicker*& ticker, int after) const
     return row;
 }
 
-// --- commands ------------------------------------------------------------------------
-
-bool CTavrinView::OnCmdMsg(unsigned id)
+std::vector<CStkTicker*> CTavrinView::SelectedTickers() const
 {
-    switch (id) {
-    case ID_ADD_TICKER: OnAddTicker(); break;
-    case ID_ADD_FUND: OnAddFund(); break;
-    case ID_DELETE_TICKER: OnDeleteTicker(); break;
-    case ID_UPDATE_SELECTED: OnUpdateSelected(); break;
-    case ID_VIEW_REFRESH: OnRefreshPrices(); break;
-    case ID_VIEW_LARGEICON: OnViewStyle(LVS_ICON); break;
-    case ID_VIEW_SMALLICON: OnViewStyle(LVS_SMALLICON); break;
-    case ID_VIEW_LIST: OnViewStyle(LVS_LIST); break;
-    case ID_VIEW_DETAILS: OnViewStyle(LVS_REPORT); break;
-    case ID_VIEW_WIDESELECT: OnClientWidthSelection(); break;
-    default:
-        if (id >= ID_STD_COMPX && id <= ID_STD_REMOVE_ALL) {
-            OnStandardTicker(id);
-            break;
-        }
-        return false;
-    }
-    if (m_fnCommandStateChanged)
-        m_fnCommandStateChanged();
-    return true;
-}
-
-bool CTavrinView::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
-{
-    const bool details = GetViewStyle() == LVS_REPORT && IsRowSelect();
-    switch (id) {
-    case ID_ADD_TICKER:
-    case ID_ADD_FUND:
-        ui.bEnabled = true;
-        return true;
-    case ID_DELETE_TICKER:
-    case ID_UPDATE_SELECTED:
-        ui.bEnabled = GetSelectedCount() > 0;
-        return true;
-    case ID_VIEW_REFRESH:
-        ui.bEnabled = Model().GetItemCount() > 0;
-        return true;
-    case ID_VIEW_LARGEICON:
-        ui = { true, GetViewStyle() == LVS_ICON ? 1 : 0 };
-        return true;
-    case ID_VIEW_SMALLICON:
-        ui = { true, GetViewStyle() == LVS_SMALLICON ? 1 : 0 };
-        return true;
-    case ID_VIEW_LIST:
-        ui = { true, GetViewStyle() == LVS_LIST ? 1 : 0 };
-        return true;
-    case ID_VIEW_DETAILS:
-        ui = { true, details ? 1 : 0 };
-        return true;
-    case ID_VIEW_WIDESELECT:
-        ui = { details, m_bWideSelect ? 1 : 0 };
-        return true;
-    default:
-        if (id >= ID_STD_COMPX && id <= ID_STD_REMOVE_ALL) {
-            ui.bEnabled = true;
-            return true;
-        }
-        return false;
-    }
-}
-
-void CTavrinView::InsertPlaceholder(int row)
-{
-    row = Model().InsertItem(row, "New", m_nImageBase, nullptr);
-    EditLabel(row);
-}
-
-void CTavrinView::OnAddTicker()
-{
-    int selected = GetNextSelectedItem(-1);
-    InsertPlaceholder(selected == -1 ? Model().GetItemCount() + 1 : selected + 1);
-}
-
-void CTavrinView::OnAddFund()
-{
-    m_bAddingFund = TRUE;
-    OnAddTicker();
-}
-
-void CTavrinView::OnEndLabelEdit(int row, const CString* text)
-{
-    if (!text || FindListedTicker(text)) {
-        Model().DeleteItem(row);
-        InvalidateList();
-    } else {
-        std::unique_ptr<CStkTicker> ticker = m_pDoc->MakeTypedTicker(*text);
-        if (m_bAddingFund)
-            ticker->m_bMutualFund = TRUE;
-        {
-            CSingleLock lock(m_pDoc->m_mutex);
-            auto& tickers = m_pDoc->m_arrTickers;
-            std::size_t at = std::min(static_cast<std::size_t>(std::max(row, 0)), tickers.size());
-            tickers.insert(tickers.begin() + static_cast<std::ptrdiff_t>(at), std::move(ticker));
-        }
-        Model().DeleteItem(row);
-        OnRebuildList();
-        m_pDoc->SetModifiedFlag(TRUE);
-    }
-    m_bAddingFund = FALSE;
-    OnSelectionChanged();
-}
-
-CStkTicker* CTavrinView::FindListedTicker(const CString* text) const
-{
-    if (!text)
-        return nullptr;
-    CString symbol = *text;
-    if (m_pDoc->m_bUpperCase)
-        symbol.MakeUpper();
-    for (int row = 0; row < Model().GetItemCount(); ++row) {
-        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
-        if (ticker && ticker->m_strSymbol == symbol)
-            return ticker;
-    }
-    return nullptr;
-}
-
-void CTavrinView::OnDeleteTicker()
-{
-    if (m_pDoc->m_bAskBeforeDelete) {
-        CConfirmDeleteDlg dialog(window());
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    DeleteSelectedTickers();
-}
-
-void CTavrinView::DeleteSelectedTickers()
-{
-    for (int row = GetNextSelectedItem(-1); row != -1; row = GetNextSelectedItem(-1)) {
-        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
-        if (ticker) {
-            // The row's own ticker goes, found by its address: another ticker with the
-            // same symbol stays, and no row is left showing a destroyed ticker.
-            CSingleLock lock(m_pDoc->m_mutex);
-            auto& tickers = m_pDoc->m_arrTickers;
-            auto it = std::find_if(tickers.begin(), tickers.end(), [ticker](const auto& t) { return t.get() == ticker; });
-            Model().DeleteItem(row);
-            if (it != tickers.end()) {
-                m_pDoc->SetModifiedFlag(TRUE);
-                tickers.erase(it);
-            }
-        } else {
-            Model().DeleteItem(row);
-        }
-    }
-    InvalidateList();
-}
-
-void CTavrinView::OnUpdateSelected()
-{
-    if (Model().GetItemCount() == 0)
-        return;
     std::vector<CStkTicker*> tickers;
     CStkTicker* ticker = nullptr;
     for (int row = GetSelectedTicker(ticker, -1); row != -1 && ticker; row = GetSelectedTicker(ticker, row))
         tickers.push_back(ticker);
-    m_pFeed->UpdateSelected(tickers);
+    return tickers;
 }
 
-void CTavrinView::OnRefreshPrices()
+// --- commands ------------------------------------------------------------------------
+
+const CCommandEntry<CTavrinView> CTavrinView::s_commands[] = {
+    { ID_ADD_TICKER, ID_ADD_TICKER, [](CTavrinView& v, unsigned) { v.OnAddTicker(); }, nullptr },
+    { ID_ADD_FUND, ID_ADD_FUND, [](CTavrinView& v, unsigned) { v.OnAddFund(); }, nullptr },
+    { ID_DELETE_TICKER, ID_DELETE_TICKER, [](CTavrinView& v, unsigned) { v.OnDeleteTicker(); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
+    { ID_UPDATE_SELECTED, ID_UPDATE_SELECTED, [](CTavrinView& v, unsigned) { v.OnUpdateSelected(); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
+    { ID_STD_COMPX, ID_STD_REMOVE_ALL, [](CTavrinView& v, unsigned id) { v.OnStandardTicker(id); }, nullptr },
+    { ID_VIEW_REFRESH, ID_VIEW_REFRESH, [](CTavrinView& v, unsigned) { v.OnRefreshPrices(); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.Model().GetItemCount() > 0); } },
+    { ID_VIEW_LARGEICON, ID_VIEW_LARGEICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_ICON); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.GetViewStyle() == LVS_ICON); } },
+    { ID_VIEW_SMALLICON, ID_VIEW_SMALLICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_SMALLICON); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.GetViewStyle() == LVS_SMALLICON); } },
+    { ID_VIEW_LIST, ID_VIEW_LIST, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_LIST); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.GetViewStyle() == LVS_LIST); } },
+    { ID_VIEW_DETAILS, ID_VIEW_DETAILS, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_REPORT); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.IsFullRowDetails()); } },
+    { ID_VIEW_WIDESELECT, ID_VIEW_WIDESELECT, [](CTavrinView& v, unsigned) { v.OnClientWidthSelection(); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) {
+          ui.Enable(v.IsFullRowDetails());
+          ui.SetCheck(v.m_bWideSelect ? 1 : 0);
+      } },
+};
+
+bool CTavrinView::OnCmdMsg(unsigned id)
 {
-    m_pFeed->BuildQuoteRequests();
+    return DispatchCommand<CTavrinView>(*this, s_commands, id);
 }
 
-void CTavrinView::OnStandardTicker(unsigned id)
+bool CTavrinView::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
 {
-    if (id == ID_STD_ADD_ALL) {
-        for (unsigned each = ID_STD_COMPX; each <= ID_STD_WSX; ++each)
-            OnStandardTicker(each);
-        return;
-    }
-    if (id == ID_STD_REMOVE_ALL) {
-        RemoveStandardTickers();
-        return;
-    }
-    int position = StdIndexPosition(id);
-    if (position < 0 || position >= static_cast<int>(m_pDoc->m_arrStdIndex.size()))
-        return;
-    CString symbol = m_pDoc->m_arrStdIndex[static_cast<std::size_t>(position)];
-    if (m_pDoc->m_bUpperCase)
-        symbol.MakeUpper();
-    if (FindListedTicker(&symbol))
-        return;
-    auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
-    ticker->m_bIndex = TRUE;
-    {
-        CSingleLock lock(m_pDoc->m_mutex);
-        m_pDoc->m_arrTickers.push_back(std::move(ticker));
-    }
-    OnRebuildList();
-    m_pDoc->SetModifiedFlag(TRUE);
+    return DispatchUpdate<CTavrinView>(*this, s_commands, id, ui);
 }
 
-void CTavrinView::RemoveStandardTickers()
+bool CTavrinView::IsFullRowDetails() const
 {
-    bool removed = false;
-    {
-        CSingleLock lock(m_pDoc->m_mutex);
-        auto& tickers = m_pDoc->m_arrTickers;
-        for (auto it = tickers.begin(); it != tickers.end();) {
-            if (!(*it)->m_bIndex) {
-                ++it;
-                continue;
-            }
-            Model().DeleteItem(Model().FindItemData(it->get()));
-            it = tickers.erase(it);
-            removed = true;
-        }
-    }
-    if (removed)
-        m_pDoc->SetModifiedFlag(TRUE);
+    return GetViewStyle() == LVS_REPORT && IsRowSelect();
 }
 
 void CTavrinView::OnViewStyle(int style)
@@ -417,8 +232,8 @@ void CTavrinView::OnLButtonDblClk()
 
 void CTavrinView::OnContextMenu(const QPoint& globalPos)
 {
-    if (m_fnContextMenu)
-        m_fnContextMenu(globalPos);
+    if (m_pHost)
+        m_pHost->TrackContextMenu(globalPos);
 }
 
 void CTavrinView::OnColumnClick(int column)
@@ -464,8 +279,8 @@ int CTavrinView::CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const C
 
 void CTavrinView::OnSelectionChanged()
 {
-    if (m_fnCommandStateChanged)
-        m_fnCommandStateChanged();
+    if (m_pHost)
+        m_pHost->OnCommandStateChanged();
 }
 
 // --- automatic refresh -----------------------------------------------------------------

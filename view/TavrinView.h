@@ -1,31 +1,30 @@
 #pragma once
 // The quotes list: one row per ticker of the portfolio with its last quote, coloured by
-// the direction of the last change. It is the target of the portfolio commands, owns
-// the quote feed (the pool of workers and the handling of replies) and the two timers
-// of the automatic refresh: the update timer (id 1) and the once-a-second clock (id 2).
+// the direction of the last change. It is the command target of the portfolio, quote,
+// summary, alert, chart and trade commands: each handler keeps its name here and
+// forwards to the code of its feature. It owns the quote feed (the pool of workers and
+// the handling of replies) and the two timers of the automatic refresh: the update
+// timer (id 1) and the once-a-second clock (id 2).
 
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 #include "document/TavrinDoc.h"
+#include "platform/CmdTarget.h"
 #include "quotes/QuoteFeed.h"
 #include "view/ListViewEx.h"
 
-// What a command's menu entry and buttons show.
-struct CCmdUI {
-    bool bEnabled = false;
-    int nCheck = -1; // -1: no check mark state, 0 unchecked, 1 checked
-};
+class CViewHost;
 
-class CTavrinView : public CListViewEx, public CQuoteFeedObserver {
+class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
 public:
     static constexpr int kColumns = 7;
     static constexpr unsigned kUpdateTimerId = 1;
     static constexpr unsigned kClockTimerId = 2;
 
-    CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, QWidget* parent = nullptr);
+    // host: the window the view lives in (menus, context menu, view switching).
+    CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, CViewHost* host, QWidget* parent = nullptr);
     ~CTavrinView() override;
 
     CTavrinDoc* GetDocument() const { return m_pDoc; }
@@ -43,13 +42,16 @@ public:
     // The next selected row after `after` (-1 from the top) or -1; ticker receives that
     // row's ticker, null for a placeholder or when there is none.
     int GetSelectedTicker(CStkTicker*& ticker, int after) const;
+    // The tickers of the selected rows in list order, up to the first placeholder row.
+    std::vector<CStkTicker*> SelectedTickers() const;
     // The width text saved at exit: each column's width and a blank.
     CString ColumnWidthText() const;
 
-    // Commands routed from the frame: true when this view handles the id.
-    bool OnCmdMsg(unsigned id);
-    bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const;
+    // Commands routed from the frame.
+    bool OnCmdMsg(unsigned id) override;
+    bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
 
+    // Portfolio commands.
     void OnAddTicker();
     void OnAddFund();
     void OnDeleteTicker();
@@ -78,10 +80,6 @@ public:
     BOOL m_bAddingFund = FALSE;
     int m_nImageBase = 0;
 
-    // Set by the frame: shows the context menu, and refreshes the commands' state.
-    std::function<void(const QPoint&)> m_fnContextMenu;
-    std::function<void()> m_fnCommandStateChanged;
-
 protected:
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void OnLButtonDblClk() override;
@@ -91,11 +89,17 @@ protected:
     void OnSelectionChanged() override;
 
 private:
+    static const CCommandEntry<CTavrinView> s_commands[];
+
     void InsertPlaceholder(int row);
     void OnViewStyle(int style);
     void OnClientWidthSelection();
+    // Drops every row that shows one of the given tickers (they are about to go).
+    void DeleteRowsShowing(const CTickerArray::Items& tickers);
+    bool IsFullRowDetails() const;
 
     CTavrinDoc* m_pDoc;
+    CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
     QTimer m_updateTimer;
     QTimer m_clockTimer;

@@ -14,6 +14,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TavrinApp.h"
+#include "view/TavrinView.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "quotes/ReadMsg.h"

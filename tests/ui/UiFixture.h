@@ -19,6 +19,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TavrinApp.h"
+#include "view/TavrinView.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -87,7 +88,7 @@ protected:
     // Ends the program as the user would: closing the window.
     void Close() { Frame()->close(); }
 
-    CMainFrame* Frame() const { return m_app->GetMainWnd(); }
+    CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app->GetMainWnd()); }
     CTavrinView* View() const { return m_app->GetView(); }
     CTavrinDoc* Doc() const { return m_app->GetDocument(); }
 

@@ -1,0 +1,149 @@
+// The portfolio commands of the quotes view: adding a stock or a fund by typing its
+// symbol into a new row, deleting the selected rows, updating the selected rows' quotes,
+// and adding or removing the standard index tickers.
+
+#include "view/TavrinView.h"
+
+#include "resources/CommandIds.h"
+#include "view/ConfirmDeleteDlg.h"
+
+namespace {
+// Position in the document's standard index list of each standard index command.
+int StdIndexPosition(unsigned id)
+{
+    switch (id) {
+    case ID_STD_COMPX: return 0;
+    case ID_STD_INDU: return 1;
+    case ID_STD_NYA: return 2;
+    case ID_STD_INX: return 3;
+    case ID_STD_XAX: return 4;
+    case ID_STD_OEX: return 5;
+    case ID_STD_IUX: return 6;
+    case ID_STD_MMX: return 7;
+    case ID_STD_VLE: return 8;
+    case ID_STD_WSX: return 9;
+    default: return -1;
+    }
+}
+}
+
+void CTavrinView::InsertPlaceholder(int row)
+{
+    row = Model().InsertItem(row, "New", m_nImageBase, nullptr);
+    EditLabel(row);
+}
+
+void CTavrinView::OnAddTicker()
+{
+    int selected = GetNextSelectedItem(-1);
+    InsertPlaceholder(selected == -1 ? Model().GetItemCount() + 1 : selected + 1);
+}
+
+void CTavrinView::OnAddFund()
+{
+    m_bAddingFund = TRUE;
+    OnAddTicker();
+}
+
+void CTavrinView::OnEndLabelEdit(int row, const CString* text)
+{
+    if (!text || FindListedTicker(text)) {
+        Model().DeleteItem(row);
+        InvalidateList();
+    } else {
+        std::unique_ptr<CStkTicker> ticker = m_pDoc->MakeTypedTicker(*text);
+        if (m_bAddingFund)
+            ticker->m_bMutualFund = TRUE;
+        // The new ticker keeps the place the user gave it.
+        m_pDoc->InsertTicker(static_cast<std::size_t>(std::max(row, 0)), std::move(ticker));
+        Model().DeleteItem(row);
+        OnRebuildList();
+    }
+    m_bAddingFund = FALSE;
+    OnSelectionChanged();
+}
+
+CStkTicker* CTavrinView::FindListedTicker(const CString* text) const
+{
+    if (!text)
+        return nullptr;
+    CString symbol = *text;
+    if (m_pDoc->m_bUpperCase)
+        symbol.MakeUpper();
+    for (int row = 0; row < Model().GetItemCount(); ++row) {
+        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
+        if (ticker && ticker->m_strSymbol == symbol)
+            return ticker;
+    }
+    return nullptr;
+}
+
+void CTavrinView::OnDeleteTicker()
+{
+    if (m_pDoc->m_bAskBeforeDelete) {
+        CConfirmDeleteDlg dialog(window());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    DeleteSelectedTickers();
+}
+
+void CTavrinView::DeleteSelectedTickers()
+{
+    for (int row = GetNextSelectedItem(-1); row != -1; row = GetNextSelectedItem(-1)) {
+        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
+        // The row's own ticker goes, found by its address: another ticker with the same
+        // symbol stays.
+        CTickerArray::Items removed;
+        if (ticker)
+            removed = m_pDoc->RemoveTickers({ ticker });
+        Model().DeleteItem(row);
+    }
+    InvalidateList();
+}
+
+void CTavrinView::OnUpdateSelected()
+{
+    if (Model().GetItemCount() == 0)
+        return;
+    m_pFeed->UpdateSelected(SelectedTickers());
+}
+
+void CTavrinView::OnRefreshPrices()
+{
+    m_pFeed->BuildQuoteRequests();
+}
+
+void CTavrinView::OnStandardTicker(unsigned id)
+{
+    if (id == ID_STD_ADD_ALL) {
+        for (unsigned each = ID_STD_COMPX; each <= ID_STD_WSX; ++each)
+            OnStandardTicker(each);
+        return;
+    }
+    if (id == ID_STD_REMOVE_ALL) {
+        RemoveStandardTickers();
+        return;
+    }
+    int position = StdIndexPosition(id);
+    if (position < 0 || position >= static_cast<int>(m_pDoc->m_arrStdIndex.size()))
+        return;
+    CString symbol = m_pDoc->m_arrStdIndex[static_cast<std::size_t>(position)];
+    if (m_pDoc->m_bUpperCase)
+        symbol.MakeUpper();
+    if (FindListedTicker(&symbol))
+        return;
+    auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
+    ticker->m_bIndex = TRUE;
+    m_pDoc->AddTicker(std::move(ticker));
+    OnRebuildList();
+}
+
+void CTavrinView::RemoveStandardTickers()
+{
+    CSingleLock lock(m_pDoc->m_mutex);
+    const CTickerArray::Items removed = m_pDoc->RemoveStdIndexTickers();
+    for (const auto& ticker : removed)
+        Model().DeleteItem(Model().FindItemData(ticker.get()));
+}
+
