@@ -1,4 +1,4 @@
-// tavrin-cli: the portfolio and quote code of Tavrin without windows.
+// tavrin-cli: the portfolio, quote and market summary code of Tavrin without windows.
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +27,11 @@ const CCommand kCommands[] = {
     { "resave", "resave IN OUT",
         "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
     { "refresh", "refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...", "Fetch the portfolio's quotes, print them, and with --save write the file back.\n      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).", RunRefreshCommand },
+    { "summary", "summary EXCHANGE [--json] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
+        "Fetch the market summary of NYSE, NASDAQ or AMEX (any case) from the summary server\n"
+        "      (Server0) and print its report: the volume leaders, percentage gainers and\n"
+        "      percentage losers, or with --json the three lists and the report's rows.",
+        RunSummaryCommand },
 };
 
 void PrintHelp(std::FILE* out)
@@ -37,7 +42,7 @@ void PrintHelp(std::FILE* out)
     std::fprintf(out,
         "\nMessages that the desktop program shows in message boxes are printed to standard\n"
         "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
-        "written, 2 a usage error.\n");
+        "written (summary: no summary page naming an exchange was read), 2 a usage error.\n");
 }
 
 } // namespace
