@@ -4,16 +4,14 @@
 
 #include <atomic>
 
+#include "tests/support/HangingServer.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
 class RefreshCommandTest : public CliTest {
 protected:
-    QString ServerOption(const CTestServer& server) const
-    {
-        return QString::fromStdString("Server1=" + server.Address().str());
-    }
+    static QString ServerOption(const CString& address) { return QString::fromStdString("Server1=" + address.str()); }
 };
 
 } // namespace
@@ -30,7 +28,7 @@ TEST_F(RefreshCommandTest, FetchesEveryQuotePrintsThemAndSaves)
     server.Start();
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "A", "B", "C", "D", "E", "F" }).status, 0);
 
-    CRun refreshed = Run({ "refresh", Path("p.tvn"), "--save", "--server", ServerOption(server) });
+    CRun refreshed = Run({ "refresh", Path("p.tvn"), "--save", "--server", ServerOption(server.Address()) });
     ASSERT_EQ(refreshed.status, 0) << refreshed.err;
     EXPECT_EQ(server.RequestCount(), 2u) << "five symbols a request";
     EXPECT_NE(refreshed.out.find("Symbol  Last"), std::string::npos) << refreshed.out;
@@ -48,19 +46,11 @@ TEST_F(RefreshCommandTest, FetchesEveryQuotePrintsThemAndSaves)
 
 TEST_F(RefreshCommandTest, UnansweredRequestsEndAtTheTimeOutWithStatusOne)
 {
-    std::atomic<bool> release { false };
-    CTestServer server;
-    server.Answer([&release](const httplib::Request&, httplib::Response& response) {
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        response.set_content("late", "text/html");
-    });
-    server.Start();
+    CHangingServer server;
     Run({ "new", Path("p.tvn"), "IBM" });
     const std::string before = Read(Path("p.tvn"));
 
-    CRun refreshed = Run({ "refresh", Path("p.tvn"), "--timeout", "0.5", "--server", ServerOption(server) });
-    release.store(true);
+    CRun refreshed = Run({ "refresh", Path("p.tvn"), "--timeout", "0.5", "--server", ServerOption(server.Address()) });
     EXPECT_EQ(refreshed.status, 1);
     EXPECT_NE(refreshed.err.find("1 of the requests were not answered"), std::string::npos) << refreshed.err;
     EXPECT_EQ(Read(Path("p.tvn")), before) << "nothing saved without --save";

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "tests/support/SummaryPage.h"
+#include "tests/support/HangingServer.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -164,19 +165,12 @@ TEST_F(SummaryCommandTest, ClosedPortFailsAtOnceWithTheReason)
 
 TEST_F(SummaryCommandTest, SilentServerEndsAtTheTimeOut)
 {
-    std::atomic<bool> release { false };
-    m_server.Answer([&release](const httplib::Request&, httplib::Response& response) {
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        response.set_content("late", "text/html");
-    });
-    m_server.Start();
+    CHangingServer silent;
     const auto start = std::chrono::steady_clock::now();
-    CRun run = Summary({ "NYSE", "--timeout", "0.5" });
+    CRun run = Run({ "summary", "NYSE", "--timeout", "0.5", "--server", ServerOption(silent.Address()) });
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    release.store(true);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("no summary page arrived from http://" + m_server.Address().str() +
+    EXPECT_NE(run.err.find("no summary page arrived from http://" + silent.Address().str() +
                            "/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc within 0.5 seconds"),
               std::string::npos)
         << run.err;

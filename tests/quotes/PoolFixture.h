@@ -3,41 +3,12 @@
 // run on the test's thread (workers hand them over) and are recorded.
 
 #include <atomic>
-#include <condition_variable>
 
 #include "tests/quotes/FeedFixture.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestServer.h"
 #include "platform/MessageBox.h"
 
-// Holds handlers back until the test lets them go (or the test ends).
-class CGate {
-public:
-    void Wait()
-    {
-        std::unique_lock lock(m_lock);
-        ++m_nWaiting;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_bOpen; });
-    }
-    void Open()
-    {
-        std::lock_guard lock(m_lock);
-        m_bOpen = true;
-        m_changed.notify_all();
-    }
-    // Waits until count handlers are held.
-    void AwaitWaiting(int count)
-    {
-        std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [&] { return m_nWaiting >= count; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_nWaiting = 0;
-    bool m_bOpen = false;
-};
 
 class PoolFixture : public FeedFixture {
 protected:

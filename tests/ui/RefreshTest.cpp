@@ -4,6 +4,7 @@
 
 #include "tests/ui/UiFixture.h"
 
+#include "tests/support/HangingServer.h"
 #include "tests/support/TestServer.h"
 
 #include <atomic>
@@ -88,14 +89,7 @@ TEST_F(RefreshTest, AQuoteForASelectedRowLeavesItUnselected)
 
 TEST_F(RefreshTest, ClosingWhileAServerHangsEndsPromptly)
 {
-    std::atomic<bool> release { false };
-    CTestServer server;
-    server.Answer([&release](const httplib::Request&, httplib::Response& response) {
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        response.set_content("late", "text/html");
-    });
-    server.Start();
+    CHangingServer server;
     StartWithTickers(server.Address(), 20);
     QTest::keyClick(Frame(), Qt::Key_F5);
     ASSERT_TRUE(WaitFor([&server] { return static_cast<int>(server.RequestCount()) >= 4; }));
@@ -103,7 +97,6 @@ TEST_F(RefreshTest, ClosingWhileAServerHangsEndsPromptly)
     Close();
     m_app.reset();
     const auto took = std::chrono::steady_clock::now() - started;
-    release.store(true);
     EXPECT_LT(took, std::chrono::seconds(10));
 }
 
