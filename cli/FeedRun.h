@@ -1,0 +1,61 @@
+#pragma once
+// What the commands that fetch share: the options --timeout and --server, and a run
+// of the quote feed (the desktop program's worker pool and reply path) until every
+// request is answered, with status texts on standard error.
+
+#include <memory>
+#include <string>
+
+#include "cli/Commands.h"
+#include "platform/StatusText.h"
+#include "quotes/QuoteFeed.h"
+#include "quotes/StdReplyReceiver.h"
+
+// --timeout SECONDS and --server ENTRY=ADDRESS. The server overrides hold for the
+// command's run: they are cleared when this goes.
+class CFetchOptions {
+public:
+    CFetchOptions() = default;
+    ~CFetchOptions();
+    CFetchOptions(const CFetchOptions&) = delete;
+    CFetchOptions& operator=(const CFetchOptions&) = delete;
+
+    enum EParse { NotMine, Taken, Bad };
+    // Takes args[i], and its value (i moves onto it), when it is one of these options.
+    // Bad: error says what is wrong, for a usage error.
+    EParse Parse(const CommandArgs& args, size_t& i, std::string& error);
+
+    double m_timeoutSeconds = 0; // 0: wait until every request is answered
+};
+
+// Status texts go to standard error while it lives.
+class CStatusToStderr {
+public:
+    CStatusToStderr();
+    ~CStatusToStderr();
+    CStatusToStderr(const CStatusToStderr&) = delete;
+    CStatusToStderr& operator=(const CStatusToStderr&) = delete;
+
+private:
+    StatusTextSink m_status;
+    StatusTextSink m_update;
+};
+
+// A feed with its pool started, for one command. doc must outlive it.
+class CFeedRun {
+public:
+    CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer);
+    CFeedRun(const CFeedRun&) = delete;
+    CFeedRun& operator=(const CFeedRun&) = delete;
+
+    CQuoteFeed& Feed() { return m_feed; }
+    // Runs the replies until every request is answered or timeoutSeconds (0: no limit)
+    // pass, then ends the workers. Returns the requests left unanswered, which it
+    // names on standard error.
+    int Finish(double timeoutSeconds);
+
+private:
+    CStatusToStderr m_status;
+    std::shared_ptr<CStdReplyReceiver> m_receiver = std::make_shared<CStdReplyReceiver>();
+    CQuoteFeed m_feed;
+};
