@@ -27,6 +27,14 @@ const CCommand kCommands[] = {
     { "resave", "resave IN OUT",
         "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
     { "refresh", "refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...", "Fetch the portfolio's quotes, print them, and with --save write the file back.\n      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).", RunRefreshCommand },
+    { "charts",
+        "charts FILE [SYMBOL...] [--compare] [--technical] [--dir DIR] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
+        "Fetch charts into the chart folder (--dir DIR for this run) and print each file written.\n"
+        "      Without symbols: every record's price chart (Refresh Graphs), or with --technical\n"
+        "      every record's technical chart. With symbols, as if those rows were selected:\n"
+        "      their price charts, with --compare comparison charts of six rows each, with\n"
+        "      --technical their technical charts.",
+        RunChartsCommand },
 };
 
 void PrintHelp(std::FILE* out)
@@ -37,7 +45,7 @@ void PrintHelp(std::FILE* out)
     std::fprintf(out,
         "\nMessages that the desktop program shows in message boxes are printed to standard\n"
         "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
-        "written, 2 a usage error.\n");
+        "written or a fetch failed, 2 a usage error.\n");
 }
 
 } // namespace
