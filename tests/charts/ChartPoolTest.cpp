@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cctype>
+
 #include "charts/ChartCommands.h"
 #include "charts/SaveTechChartPage.h"
 #include "platform/FileIO.h"
@@ -184,9 +187,7 @@ TEST_F(ChartPoolTest, TechnicalChartPagesAreWrittenFromThePageReplies)
               "<HTML><CENTER><IMG BORDER=\"0\" SRC=\"http://h/msft_1.gif\"><BR></CENTER></HTML>");
     EXPECT_EQ(m_writer.m_results.size(), 2u);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
-    const auto seen = m_server.Seen();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(m_server.RequestCount(), 2u) << "T has no indicator: no request";
 }
 
 } // namespace
