@@ -20,37 +20,36 @@ CFetchOptions::~CFetchOptions()
     ClearRunOverrides();
 }
 
-CFetchOptions::EResult CFetchOptions::Read(const CommandArgs& args, size_t& i, const char* usage)
+CFetchOptions::EParse CFetchOptions::Parse(const CommandArgs& args, size_t& i, std::string& error)
 {
     const std::string& arg = args[i];
     if (arg == "--timeout") {
         if (++i == args.size()) {
-            UsageError("--timeout needs a number of seconds", usage);
-            return kBad;
+            error = "--timeout needs a number of seconds";
+            return Bad;
         }
         char* end = nullptr;
-        m_dTimeoutSeconds = std::strtod(args[i].c_str(), &end);
-        if (end == args[i].c_str() || *end || !(m_dTimeoutSeconds > 0) || m_dTimeoutSeconds > 1e9) {
-            UsageError("--timeout needs a positive number of seconds, not " + args[i], usage);
-            return kBad;
+        m_timeoutSeconds = std::strtod(args[i].c_str(), &end);
+        if (end == args[i].c_str() || *end || !(m_timeoutSeconds > 0) || m_timeoutSeconds > 1e9) {
+            error = "--timeout needs a positive number of seconds, not " + args[i];
+            return Bad;
         }
-        return kRead;
+        return Taken;
     }
     if (arg == "--server") {
         if (++i == args.size()) {
-            UsageError("--server needs ENTRY=ADDRESS", usage);
-            return kBad;
+            error = "--server needs ENTRY=ADDRESS";
+            return Bad;
         }
         const size_t equals = args[i].find('=');
         if (equals == std::string::npos || !SetRunOverride(args[i].substr(0, equals), args[i].substr(equals + 1))) {
-            UsageError("--server needs ENTRY=ADDRESS with ENTRY one of Server0 to Server4, "
-                       "FundChartHost, TechChartHost; not " + args[i],
-                       usage);
-            return kBad;
+            error = "--server needs ENTRY=ADDRESS with ENTRY one of Server0 to Server4, FundChartHost, "
+                    "TechChartHost; not " + args[i];
+            return Bad;
         }
-        return kRead;
+        return Taken;
     }
-    return kNotFetchOption;
+    return NotMine;
 }
 
 CStatusToStderr::CStatusToStderr() : m_status(SetStatusTextSink(PrintStatus)), m_update(SetUpdateTextSink(PrintStatus))
@@ -63,20 +62,22 @@ CStatusToStderr::~CStatusToStderr()
     SetUpdateTextSink(std::move(m_update));
 }
 
-CCommandFeed::CCommandFeed(CTavrinDoc* doc, CQuoteFeedObserver* observer)
-    : m_pReceiver(std::make_shared<CStdReplyReceiver>()), m_feed(doc, m_pReceiver, observer)
+CFeedRun::CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer) : m_feed(&doc, m_receiver, observer)
 {
     m_feed.CreateWorkers();
 }
 
-int CCommandFeed::Run(double timeoutSeconds)
+int CFeedRun::Finish(double timeoutSeconds)
 {
     const auto answered = [this] { return m_feed.m_nOutstanding == 0; };
     if (timeoutSeconds > 0)
-        m_pReceiver->RunUntil(answered, std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000)));
+        m_receiver->RunUntil(answered, std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000)));
     else
-        m_pReceiver->RunUntil(answered);
+        m_receiver->RunUntil(answered);
     const int unanswered = m_feed.m_nOutstanding;
     m_feed.Shutdown();
+    if (unanswered > 0)
+        std::fprintf(stderr, "tavrin-cli: %d of the requests were not answered within %g seconds\n", unanswered,
+                     timeoutSeconds);
     return unanswered;
 }

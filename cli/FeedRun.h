@@ -1,17 +1,18 @@
 #pragma once
-// What the commands that fetch through the worker pool share: the --timeout and
-// --server options, status texts on standard error, and a feed whose replies run on
-// the command's own thread until every request is answered or the time runs out.
+// What the commands that fetch share: the options --timeout and --server, and a run
+// of the quote feed (the desktop program's worker pool and reply path) until every
+// request is answered, with status texts on standard error.
 
-#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "cli/Commands.h"
 #include "platform/StatusText.h"
 #include "quotes/QuoteFeed.h"
 #include "quotes/StdReplyReceiver.h"
 
-// The options of a fetch. The --server overrides it reads hold until it goes.
+// --timeout SECONDS and --server ENTRY=ADDRESS. The server overrides hold for the
+// command's run: they are cleared when this goes.
 class CFetchOptions {
 public:
     CFetchOptions() = default;
@@ -19,15 +20,15 @@ public:
     CFetchOptions(const CFetchOptions&) = delete;
     CFetchOptions& operator=(const CFetchOptions&) = delete;
 
-    enum EResult { kNotFetchOption, kRead, kBad };
-    // Reads args[i] with its value when it is --timeout or --server (i then points at
-    // the value). kBad: the usage error has been printed with usage.
-    EResult Read(const CommandArgs& args, size_t& i, const char* usage);
+    enum EParse { NotMine, Taken, Bad };
+    // Takes args[i], and its value (i moves onto it), when it is one of these options.
+    // Bad: error says what is wrong, for a usage error.
+    EParse Parse(const CommandArgs& args, size_t& i, std::string& error);
 
-    double m_dTimeoutSeconds = 0; // 0: wait until every request is answered
+    double m_timeoutSeconds = 0; // 0: wait until every request is answered
 };
 
-// Sends status texts to standard error while alive.
+// Status texts go to standard error while it lives.
 class CStatusToStderr {
 public:
     CStatusToStderr();
@@ -40,20 +41,21 @@ private:
     StatusTextSink m_update;
 };
 
-// The worker pool of one command, replying to the thread that made it.
-class CCommandFeed {
+// A feed with its pool started, for one command. doc must outlive it.
+class CFeedRun {
 public:
-    explicit CCommandFeed(CTavrinDoc* doc, CQuoteFeedObserver* observer = nullptr);
-    CCommandFeed(const CCommandFeed&) = delete;
-    CCommandFeed& operator=(const CCommandFeed&) = delete;
+    CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer);
+    CFeedRun(const CFeedRun&) = delete;
+    CFeedRun& operator=(const CFeedRun&) = delete;
 
     CQuoteFeed& Feed() { return m_feed; }
-    // Runs replies until no request is outstanding or timeoutSeconds pass (0: no
-    // limit), then shuts the pool down (transfers still in flight are cancelled).
-    // Returns the requests left unanswered.
-    int Run(double timeoutSeconds);
+    // Runs the replies until every request is answered or timeoutSeconds (0: no limit)
+    // pass, then ends the workers. Returns the requests left unanswered, which it
+    // names on standard error.
+    int Finish(double timeoutSeconds);
 
 private:
-    std::shared_ptr<CStdReplyReceiver> m_pReceiver;
+    CStatusToStderr m_status;
+    std::shared_ptr<CStdReplyReceiver> m_receiver = std::make_shared<CStdReplyReceiver>();
     CQuoteFeed m_feed;
 };

@@ -21,11 +21,12 @@ int RunRefreshCommand(const CommandArgs& args)
     CFetchOptions fetch;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const CFetchOptions::EResult read = fetch.Read(args, i, kRefreshUsage);
-        if (read == CFetchOptions::kBad)
-            return kExitUsage;
-        if (read == CFetchOptions::kRead)
-            continue;
+        std::string error;
+        switch (fetch.Parse(args, i, error)) {
+        case CFetchOptions::Taken: continue;
+        case CFetchOptions::Bad: return UsageError(error, kRefreshUsage);
+        case CFetchOptions::NotMine: break;
+        }
         if (arg == "--save") {
             save = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -40,23 +41,19 @@ int RunRefreshCommand(const CommandArgs& args)
         return UsageError("no file given", kRefreshUsage);
 
     CMessageLog messages;
-    CStatusToStderr status;
     CTavrinDoc doc;
     if (!doc.OnOpenDocument(path.c_str()))
         return kExitFailed;
 
     int unanswered = 0;
     if (!doc.m_arrTickers.empty()) {
-        CCommandFeed feed(&doc);
-        feed.Feed().BuildQuoteRequests();
-        unanswered = feed.Run(fetch.m_dTimeoutSeconds);
+        CFeedRun run(doc, nullptr);
+        run.Feed().BuildQuoteRequests();
+        unanswered = run.Finish(fetch.m_timeoutSeconds);
     }
 
     std::fputs(QuoteTable(doc).c_str(), stdout);
     std::fflush(stdout);
-    if (unanswered > 0)
-        std::fprintf(stderr, "tavrin-cli: %d of the requests were not answered within %g seconds\n", unanswered,
-                     fetch.m_dTimeoutSeconds);
     if (save && !doc.OnSaveDocument(path.c_str()))
         return kExitFailed;
     return unanswered > 0 ? kExitFailed : kExitOk;

@@ -115,11 +115,12 @@ int RunSummaryCommand(const CommandArgs& args)
     CFetchOptions fetch;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const CFetchOptions::EResult read = fetch.Read(args, i, kSummaryUsage);
-        if (read == CFetchOptions::kBad)
-            return kExitUsage;
-        if (read == CFetchOptions::kRead)
-            continue;
+        std::string error;
+        switch (fetch.Parse(args, i, error)) {
+        case CFetchOptions::Taken: continue;
+        case CFetchOptions::Bad: return UsageError(error, kSummaryUsage);
+        case CFetchOptions::NotMine: break;
+        }
         if (arg == "--json") {
             json = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -137,23 +138,22 @@ int RunSummaryCommand(const CommandArgs& args)
         return UsageError("EXCHANGE is one of NYSE, NASDAQ, AMEX; not " + exchange, kSummaryUsage);
 
     CMessageLog messages;
-    CStatusToStderr status;
     CTavrinDoc doc;
     CSummaryReader reader;
     std::unique_ptr<CRequest> request = MarketSummaryRequest(doc, kind);
     const CString url = request->m_strURL;
     int unanswered = 0;
     {
-        CCommandFeed feed(&doc, &reader);
-        feed.Feed().QueueRequest(std::move(request));
-        feed.Feed().m_bSummaryPending = TRUE;
-        unanswered = feed.Run(fetch.m_dTimeoutSeconds);
+        CFeedRun run(doc, &reader);
+        run.Feed().QueueRequest(std::move(request));
+        run.Feed().m_bSummaryPending = TRUE;
+        unanswered = run.Finish(fetch.m_timeoutSeconds);
     }
 
     if (!reader.m_bArrived) {
         if (unanswered > 0)
             std::fprintf(stderr, "tavrin-cli: no summary page arrived from %s within %g seconds\n", url.c_str(),
-                         fetch.m_dTimeoutSeconds);
+                         fetch.m_timeoutSeconds);
         else if (!reader.m_strFailure.IsEmpty())
             std::fprintf(stderr, "tavrin-cli: no summary page arrived from %s: %s\n", url.c_str(),
                          reader.m_strFailure.c_str());

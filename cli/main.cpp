@@ -32,6 +32,14 @@ const CCommand kCommands[] = {
         "      (Server0) and print its report: the volume leaders, percentage gainers and\n"
         "      percentage losers, or with --json the three lists and the report's rows.",
         RunSummaryCommand },
+    { "charts",
+        "charts FILE [SYMBOL...] [--compare] [--technical] [--dir DIR] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
+        "Fetch charts into the chart folder (--dir DIR for this run) and print each file written.\n"
+        "      Without symbols: every record's price chart (Refresh Graphs), or with --technical\n"
+        "      every record's technical chart. With symbols, as if those rows were selected:\n"
+        "      their price charts, with --compare comparison charts of six rows each, with\n"
+        "      --technical their technical charts.",
+        RunChartsCommand },
 };
 
 void PrintHelp(std::FILE* out)
@@ -42,7 +50,8 @@ void PrintHelp(std::FILE* out)
     std::fprintf(out,
         "\nMessages that the desktop program shows in message boxes are printed to standard\n"
         "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
-        "written (summary: no summary page naming an exchange was read), 2 a usage error.\n");
+        "written or a fetch failed (summary: no summary page naming an exchange was read),\n"
+        "2 a usage error.\n");
 }
 
 } // namespace

@@ -65,6 +65,14 @@ CString& CString::MakeUpper()
     return *this;
 }
 
+CString& CString::MakeLower()
+{
+    for (char& c : m_str)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return *this;
+}
+
 void CString::FormatV(const char* format, va_list args)
 {
     va_list copy;

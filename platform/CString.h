@@ -33,6 +33,8 @@ public:
     CString Right(int count) const;
 
     CString& MakeUpper();
+    // ASCII letters only; every other byte stays as it is.
+    CString& MakeLower();
 
     // printf-style formatting; replaces the contents.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

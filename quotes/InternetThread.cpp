@@ -1,8 +1,10 @@
 #include "quotes/InternetThread.h"
 
+#include "document/FileMessages.h"
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"
+#include "quotes/ChartFile.h"
 #include "quotes/RequestTag.h"
 #include "resources/StringTable.h"
 
@@ -166,22 +168,7 @@ void CInternetThread::SaveChartImage(CReplyNote& note)
     if (WriteFileAtomically(path, bytes, error)) {
         note.m_strChartFile = path;
     } else {
-        note.m_strFailure = FormatString("Cannot write %s: %s", path.c_str(), error.c_str());
+        note.m_strFailure = ChartWriteErrorText(path, error);
         SetUpdateText("%s", note.m_strFailure.c_str());
     }
-}
-
-CString ChartFilePath(const CString& chartDir, const CString& tag)
-{
-    const int colon = tag.Find(':');
-    std::string name = (colon < 0 ? tag : tag.Left(colon)).str();
-    for (char& ch : name)
-        if (ch == '/' || ch == '\\')
-            ch = '_';
-    for (size_t dots = name.find(".."); dots != std::string::npos; dots = name.find("..", dots))
-        name.replace(dots, 2, "__");
-    CString path = chartDir;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '/')
-        path += '/';
-    return path + CString(std::move(name)) + ".gif";
 }

@@ -81,8 +81,3 @@ private:
     std::atomic<bool> m_bEnded{false};
     int m_nExitCode = 0;
 };
-
-// The chart file for a tag: the chart directory joined by '/' with the tag up to its
-// first ':' and ".gif". Separators and ".." in the name are replaced, so the file
-// stays inside the directory.
-CString ChartFilePath(const CString& chartDir, const CString& tag);

@@ -6,6 +6,7 @@
 
 #include "tests/quotes/FeedFixture.h"
 #include "platform/Clock.h"
+#include "quotes/ChartFile.h"
 #include "quotes/HttpUrl.h"
 #include "quotes/InternetThread.h"
 #include "quotes/RequestTag.h"

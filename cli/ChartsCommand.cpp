@@ -1,0 +1,168 @@
+// charts: fetch price, comparison or technical charts into the chart folder through
+// the same chart commands, worker pool and reply path as the desktop program, and
+// print the path of every file written.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "charts/ChartCommands.h"
+#include "charts/SaveTechChartPage.h"
+#include "cli/Commands.h"
+#include "cli/FeedRun.h"
+#include "cli/MessageLog.h"
+#include "document/TavrinDoc.h"
+
+namespace {
+
+const char kChartsUsage[] = "tavrin-cli charts FILE [SYMBOL...] [--compare] [--technical] [--dir DIR] "
+                            "[--timeout SECONDS] [--server ENTRY=ADDRESS]...";
+
+// The record a symbol names, found as the quotes list finds a row: upper-cased first
+// when the document asks for upper case, then compared exactly, in portfolio order
+// (the list's order after it is built).
+CStkTicker* FindPortfolioTicker(const CTavrinDoc& doc, CString symbol)
+{
+    if (doc.m_bUpperCase)
+        symbol.MakeUpper();
+    for (const auto& ticker : doc.m_arrTickers)
+        if (ticker->m_strSymbol == symbol)
+            return ticker.get();
+    return nullptr;
+}
+
+// Where the feed's replies end up: written files on standard output, failures on
+// standard error. Price charts are written by the workers; technical chart pages here.
+class CChartsReport : public CQuoteFeedObserver {
+public:
+    explicit CChartsReport(CTavrinDoc& doc) : m_doc(doc) {}
+
+    void ShowTickerRow(CStkTicker*, int) override {}
+
+    void OnTechChartPage(const CString& symbol, const CString& page) override
+    {
+        const CTechPageResult result = SaveTechChartPage(
+            m_doc, symbol, page, [this](const CString& text) { return FindPortfolioTicker(m_doc, text); });
+        switch (result.m_outcome) {
+        case CTechPageResult::Written:
+            Written(result.m_strFile);
+            break;
+        case CTechPageResult::WriteFailed:
+            Failed(result.m_strFailure);
+            break;
+        case CTechPageResult::NoChart:
+            Failed(FormatString("TECH GRAPH:%s: the technical chart server's page does not name %s; nothing was "
+                                "written",
+                                symbol.c_str(), symbol.c_str()));
+            break;
+        }
+    }
+
+    void OnEmptyReply(const CReplyNote& note) override
+    {
+        // The feed counts these failures itself.
+        if (!note.m_strChartFile.IsEmpty())
+            Written(note.m_strChartFile);
+        if (!note.m_strFailure.IsEmpty())
+            std::fprintf(stderr, "tavrin-cli: %s: %s\n", note.m_strTag.c_str(), note.m_strFailure.c_str());
+    }
+
+    int m_nFailed = 0; // technical chart pages not written
+
+private:
+    static void Written(const CString& path)
+    {
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    }
+    void Failed(const CString& text)
+    {
+        ++m_nFailed;
+        std::fprintf(stderr, "tavrin-cli: %s\n", text.c_str());
+    }
+
+    CTavrinDoc& m_doc;
+};
+
+} // namespace
+
+int RunChartsCommand(const CommandArgs& args)
+{
+    std::string path;
+    std::vector<std::string> symbols;
+    bool compare = false;
+    bool technical = false;
+    bool dirGiven = false;
+    std::string dir;
+    CFetchOptions fetch;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string error;
+        switch (fetch.Parse(args, i, error)) {
+        case CFetchOptions::Taken: continue;
+        case CFetchOptions::Bad: return UsageError(error, kChartsUsage);
+        case CFetchOptions::NotMine: break;
+        }
+        if (arg == "--compare") {
+            compare = true;
+        } else if (arg == "--technical") {
+            technical = true;
+        } else if (arg == "--dir") {
+            if (++i == args.size())
+                return UsageError("--dir needs a folder", kChartsUsage);
+            dir = args[i];
+            dirGiven = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return UsageError("unknown option " + arg, kChartsUsage);
+        } else if (path.empty()) {
+            path = arg;
+        } else {
+            symbols.push_back(arg);
+        }
+    }
+    if (path.empty())
+        return UsageError("no file given", kChartsUsage);
+    if (compare && technical)
+        return UsageError("--compare and --technical cannot be combined", kChartsUsage);
+
+    CMessageLog messages;
+    CTavrinDoc doc;
+    if (!doc.OnOpenDocument(path.c_str()))
+        return kExitFailed;
+
+    // The symbols stand for the rows selected, in the order given; a row is selected once.
+    CTickerSelection selection;
+    for (const std::string& symbol : symbols) {
+        CStkTicker* ticker = FindPortfolioTicker(doc, symbol);
+        if (!ticker)
+            return UsageError(symbol + " is not in the portfolio " + path, kChartsUsage);
+        if (std::find(selection.begin(), selection.end(), ticker) == selection.end())
+            selection.push_back(ticker);
+    }
+    if (compare && selection.size() < 2)
+        return UsageError("--compare needs at least two symbols of the portfolio", kChartsUsage);
+    if (dirGiven) {
+        CSingleLock lock(doc.m_mutex);
+        doc.m_strChartDir = dir;
+    }
+
+    CChartsReport report(doc);
+    CFeedRun run(doc, &report);
+    CChartCommands charts(doc, run.Feed());
+    int queued = 0;
+    if (selection.empty())
+        queued = technical ? charts.GetAllTechCharts() : charts.RefreshGraphs();
+    else if (compare)
+        queued = charts.CompareCharts(selection);
+    else if (technical)
+        queued = charts.GetSelectedTechCharts(selection);
+    else
+        queued = charts.GetChart(selection);
+    if (queued == 0)
+        std::fprintf(stderr, "tavrin-cli: no chart to fetch (index rows other than COMPX, INX and INDU have no price "
+                             "chart; a record without an indicator has no technical chart)\n");
+
+    const int unanswered = run.Finish(fetch.m_timeoutSeconds);
+    return unanswered > 0 || run.Feed().m_nFailed > 0 || report.m_nFailed > 0 ? kExitFailed : kExitOk;
+}
