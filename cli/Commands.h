@@ -1,6 +1,7 @@
 #pragma once
 // The commands of tavrin-cli. Each takes the words after its name and returns the
-// exit status: 0 done, 1 a file could not be opened or written, 2 a usage error.
+// exit status: 0 done, 1 a file could not be opened or written or the command was
+// refused (an unknown symbol, a sell of more shares than held), 2 a usage error.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ int RunShowCommand(const CommandArgs& args);
 int RunNewCommand(const CommandArgs& args);
 int RunResaveCommand(const CommandArgs& args);
 int RunRefreshCommand(const CommandArgs& args);
+int RunTradesCommand(const CommandArgs& args);
+int RunTradeCommand(const CommandArgs& args);
 
 // Prints "tavrin-cli: <text>" and the command's usage line to standard error; returns 2.
 int UsageError(const std::string& text, const char* usage);

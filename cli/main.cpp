@@ -27,6 +27,15 @@ const CCommand kCommands[] = {
     { "resave", "resave IN OUT",
         "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
     { "refresh", "refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...", "Fetch the portfolio's quotes, print them, and with --save write the file back.\n      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).", RunRefreshCommand },
+    { "trades", "trades FILE [SYMBOL...] [--json | --csv]",
+        "Print the trades of every ticker (or of those named) in date order with the gain\n"
+        "      of each sell and the shares on hand, as Trade Details lists them; never saves.",
+        RunTradesCommand },
+    { "trade", "trade FILE SYMBOL buy|sell --shares N --price P [--commission C] [--date MM/DD/YY]",
+        "Record one buy or sell as the Trade dialog's Apply does (the date defaults to\n"
+        "      today, the amount is computed), save the file, and print the trade and the\n"
+        "      shares on hand. A sell of more shares than held is refused and nothing saved.",
+        RunTradeCommand },
 };
 
 void PrintHelp(std::FILE* out)
@@ -37,7 +46,8 @@ void PrintHelp(std::FILE* out)
     std::fprintf(out,
         "\nMessages that the desktop program shows in message boxes are printed to standard\n"
         "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
-        "written, 2 a usage error.\n");
+        "written or the command was refused (an unknown symbol, a sell of more shares\n"
+        "than held), 2 a usage error.\n");
 }
 
 } // namespace
