@@ -22,11 +22,11 @@ int YearWithCentury(int twoDigitYear)
 
 CTradeDateKey TradeDateKey(const CTradeInf& trade)
 {
-    const CString& date = trade.m_strDate;
+    const std::string_view date = trade.m_strDate;
     CTradeDateKey key;
-    key.m_nYear = YearWithCentury(DigitsToInt(date.Right(2)));
-    key.m_nMonth = DigitsToInt(date.Left(2));
-    key.m_nDay = DigitsToInt(DayField(date));
+    key.m_nYear = YearWithCentury(DigitsToInt(date.substr(date.size() > 2 ? date.size() - 2 : 0)));
+    key.m_nMonth = DigitsToInt(date.substr(0, 2));
+    key.m_nDay = DigitsToInt(DayText(date));
     key.m_nBuySell = trade.m_nBuySell;
     return key;
 }
@@ -59,8 +59,10 @@ void SortTrades(COwningArray<CTradeInf>& trades)
         else
             ++nulls;
     }
-    std::stable_sort(order.begin(), order.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (nulls == 0 && std::is_sorted(order.begin(), order.end(), byKey))
+        return; // trades saved after an earlier sort are in order already
+    std::stable_sort(order.begin(), order.end(), byKey);
     for (const auto& [key, index] : order)
         sorted.push_back(std::move(trades[index]));
     sorted.resize(sorted.size() + nulls);

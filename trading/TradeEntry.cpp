@@ -1,6 +1,7 @@
 #include "trading/TradeEntry.h"
 
 #include "platform/Numbers.h"
+#include "trading/PriceValue.h"
 #include "trading/ShareCount.h"
 #include "trading/TradeText.h"
 
@@ -8,7 +9,7 @@ std::optional<CString> ComputeAmount(const CTavrinDoc& doc, const CTradeEntry& e
 {
     if (entry.m_strPrice.IsEmpty() || entry.m_strShares.IsEmpty())
         return std::nullopt;
-    const double price = AtoF(doc.FractionToDecimal(entry.m_strPrice));
+    const double price = PriceValue(doc, entry.m_strPrice);
     const int shares = AtoI(entry.m_strShares);
     double amount = shares * price;
     if (!entry.m_strCommission.IsEmpty()) {

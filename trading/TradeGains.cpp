@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Numbers.h"
+#include "trading/PriceValue.h"
 #include "trading/ShareCount.h"
 #include "trading/TradeDates.h"
 
@@ -11,7 +12,8 @@ namespace {
 // The trade's amount without its first character (the '$'), as a number.
 double AmountValue(const CTavrinDoc& doc, const CTradeInf& trade)
 {
-    return AtoF(doc.FractionToDecimal(trade.m_strAmount.Mid(1)));
+    const std::string_view amount = trade.m_strAmount;
+    return PriceValue(doc, amount.substr(amount.empty() ? 0 : 1));
 }
 
 } // namespace
@@ -36,8 +38,8 @@ void ComputeGains(const CTavrinDoc& doc, CStkTicker& ticker)
             if (held == 0) {
                 trade.m_strGain.Empty();
             } else {
-                const double price = AtoF(doc.FractionToDecimal(trade.m_strPrice));
-                const double commission = AtoF(doc.FractionToDecimal(trade.m_strCommission));
+                const double price = PriceValue(doc, trade.m_strPrice);
+                const double commission = PriceValue(doc, trade.m_strCommission);
                 const double gain = static_cast<double>(shares) * (price - netCost / held) - commission;
                 trade.m_strGain = FormatFixed(gain);
                 const std::int64_t left = held - shares;
