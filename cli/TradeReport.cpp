@@ -10,6 +10,9 @@
 
 namespace {
 
+// Output is handed to the stream in pieces of about this size.
+constexpr std::size_t kChunkBytes = 1 << 16;
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -28,15 +31,57 @@ std::vector<std::string> Headings()
 std::vector<std::string> RowOf(const CTradeInf& trade)
 {
     std::vector<std::string> cells;
-    for (const CString& cell : TradeRowCells(trade))
-        cells.push_back(cell.str());
+    cells.reserve(kTradeColumns.size());
+    for (CString& cell : TradeRowCells(trade))
+        cells.push_back(std::move(cell.str()));
     return cells;
+}
+
+void AppendText(std::string& out, const CStkTicker& ticker, bool first)
+{
+    if (!first)
+        out += '\n';
+    out += DisplayUtf8(ticker.m_strSymbol.str());
+    out += " - Shares on Hand: ";
+    out += std::to_string(ticker.m_nSharesOnHand);
+    out += '\n';
+    CTextTable table(Headings());
+    for (const auto& trade : ticker.m_arrTrades)
+        table.AddRow(RowOf(*trade));
+    table.AppendTo(out);
+}
+
+void AppendJson(std::string& out, const CStkTicker& ticker, bool first)
+{
+    CJsonWriter json;
+    json.BeginObject();
+    json.Key("m_strSymbol");
+    json.String(ticker.m_strSymbol.str());
+    json.Key("m_nSharesOnHand");
+    json.Number(ticker.m_nSharesOnHand);
+    json.Key("trades");
+    json.BeginArray();
+    for (const auto& trade : ticker.m_arrTrades) {
+        const CTradeRow row = TradeRowCells(*trade);
+        json.BeginObject();
+        for (std::size_t i = 0; i < kTradeColumns.size(); ++i) {
+            json.Key(kTradeColumns[i].m_pszHeader);
+            json.String(row[i].str());
+        }
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    if (!first)
+        out += ',';
+    out += json.Text();
 }
 
 void AppendCsvField(std::string& out, std::string_view bytes)
 {
-    const std::string text = DisplayUtf8(bytes);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    std::string shown;
+    const std::string_view text = IsValidUtf8(bytes) ? bytes : (shown = DisplayUtf8(bytes));
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += text;
         return;
     }
@@ -47,6 +92,18 @@ void AppendCsvField(std::string& out, std::string_view bytes)
         out += c;
     }
     out += '"';
+}
+
+void AppendCsv(std::string& out, const CStkTicker& ticker)
+{
+    for (const auto& trade : ticker.m_arrTrades) {
+        AppendCsvField(out, ticker.m_strSymbol.str());
+        for (const CString& cell : TradeRowCells(*trade)) {
+            out += ',';
+            AppendCsvField(out, cell.str());
+        }
+        out += '\n';
+    }
 }
 
 } // namespace
@@ -64,70 +121,45 @@ std::vector<CStkTicker*> FindTickers(CTavrinDoc& doc, const std::string& symbol)
     return exact.empty() ? alike : exact;
 }
 
-std::string TradesText(const std::vector<const CStkTicker*>& tickers)
+CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format) : m_pOut(out), m_format(format)
 {
-    std::string out;
-    for (const CStkTicker* ticker : tickers) {
-        if (!out.empty())
-            out += '\n';
-        out += DisplayUtf8(ticker->m_strSymbol.str()) + " - Shares on Hand: " + std::to_string(ticker->m_nSharesOnHand) +
-            "\n";
-        CTextTable table(Headings());
-        for (const auto& trade : ticker->m_arrTrades)
-            table.AddRow(RowOf(*trade));
-        out += table.Render();
+    if (format == ETradesFormat::Json) {
+        m_strPending = "{\"tickers\":[";
+    } else if (format == ETradesFormat::Csv) {
+        m_strPending = "Symbol";
+        for (const CTradeColumn& column : kTradeColumns)
+            m_strPending += std::string(",") + column.m_pszHeader;
+        m_strPending += '\n';
     }
-    return out;
 }
 
-std::string TradesJson(const std::vector<const CStkTicker*>& tickers)
+void CTradesWriter::Add(const CStkTicker& ticker)
 {
-    CJsonWriter json;
-    json.BeginObject();
-    json.Key("tickers");
-    json.BeginArray();
-    for (const CStkTicker* ticker : tickers) {
-        json.BeginObject();
-        json.Key("m_strSymbol");
-        json.String(ticker->m_strSymbol.str());
-        json.Key("m_nSharesOnHand");
-        json.Number(ticker->m_nSharesOnHand);
-        json.Key("trades");
-        json.BeginArray();
-        for (const auto& trade : ticker->m_arrTrades) {
-            const CTradeRow row = TradeRowCells(*trade);
-            json.BeginObject();
-            for (std::size_t i = 0; i < kTradeColumns.size(); ++i) {
-                json.Key(kTradeColumns[i].m_pszHeader);
-                json.String(row[i].str());
-            }
-            json.EndObject();
-        }
-        json.EndArray();
-        json.EndObject();
+    switch (m_format) {
+    case ETradesFormat::Text: AppendText(m_strPending, ticker, m_bFirst); break;
+    case ETradesFormat::Json: AppendJson(m_strPending, ticker, m_bFirst); break;
+    case ETradesFormat::Csv: AppendCsv(m_strPending, ticker); break;
     }
-    json.EndArray();
-    json.EndObject();
-    return json.Text();
+    m_bFirst = false;
+    if (m_strPending.size() >= kChunkBytes)
+        Put();
 }
 
-std::string TradesCsv(const std::vector<const CStkTicker*>& tickers)
+bool CTradesWriter::Finish()
 {
-    std::string out = "Symbol";
-    for (const CTradeColumn& column : kTradeColumns)
-        out += std::string(",") + column.m_pszHeader;
-    out += '\n';
-    for (const CStkTicker* ticker : tickers) {
-        for (const auto& trade : ticker->m_arrTrades) {
-            AppendCsvField(out, ticker->m_strSymbol.str());
-            for (const CString& cell : TradeRowCells(*trade)) {
-                out += ',';
-                AppendCsvField(out, cell.str());
-            }
-            out += '\n';
-        }
-    }
-    return out;
+    if (m_format == ETradesFormat::Json)
+        m_strPending += "]}\n";
+    Put();
+    if (std::fflush(m_pOut) != 0)
+        m_bFailed = true;
+    return !m_bFailed;
+}
+
+void CTradesWriter::Put()
+{
+    if (std::fwrite(m_strPending.data(), 1, m_strPending.size(), m_pOut) != m_strPending.size())
+        m_bFailed = true;
+    m_strPending.clear();
 }
 
 std::string TradeRowText(const CTradeInf& trade)

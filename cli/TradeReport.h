@@ -2,6 +2,7 @@
 // A portfolio's trades as tavrin-cli prints them: the seven cells of the Trade Details
 // list per trade, as a table, as JSON or as CSV.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,36 @@
 // or, when there is none, those whose symbol equals it ignoring case; in portfolio order.
 std::vector<CStkTicker*> FindTickers(CTavrinDoc& doc, const std::string& symbol);
 
-// For each ticker, "SYMBOL - Shares on Hand: N" and a table of its trades, a blank line
-// between tickers.
-std::string TradesText(const std::vector<const CStkTicker*>& tickers);
+enum class ETradesFormat {
+    // For each ticker "SYMBOL - Shares on Hand: N" and a table of its trades, a blank
+    // line between tickers.
+    Text,
+    // {"tickers":[{"m_strSymbol":..,"m_nSharesOnHand":N,"trades":[{"Date":..,...}]}]},
+    // each cell's text as the list shows it (empty string for an empty cell).
+    Json,
+    // The header row "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm" and one row
+    // per trade, fields quoted where they hold a comma, a quote or a line break.
+    Csv,
+};
 
-// {"tickers":[{"m_strSymbol":..,"m_nSharesOnHand":N,"trades":[{"Date":..,...}]}]}, each
-// cell's text as the list shows it (empty string for an empty cell).
-std::string TradesJson(const std::vector<const CStkTicker*>& tickers);
+// Writes tickers' trades, in their present order and with their present gains, to a
+// stream, a ticker at a time, so that a ticker is written while its trades are fresh.
+class CTradesWriter {
+public:
+    CTradesWriter(std::FILE* out, ETradesFormat format);
+    void Add(const CStkTicker& ticker);
+    // Writes what is left; FALSE when any of the output could not be written.
+    bool Finish();
 
-// The header row "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm" and one row per
-// trade, fields quoted where they hold a comma, a quote or a line break.
-std::string TradesCsv(const std::vector<const CStkTicker*>& tickers);
+private:
+    void Put();
 
-// The column headings and the one row of a single trade.
+    std::FILE* m_pOut;
+    ETradesFormat m_format;
+    std::string m_strPending;
+    bool m_bFirst = true;
+    bool m_bFailed = false;
+};
+
+// The column headings and the one row of a single trade, as a table.
 std::string TradeRowText(const CTradeInf& trade);

@@ -13,19 +13,17 @@ namespace {
 
 const char kTradesUsage[] = "tavrin-cli trades FILE [SYMBOL...] [--json | --csv]";
 
-enum class EFormat { Text, Json, Csv };
-
 } // namespace
 
 int RunTradesCommand(const CommandArgs& args)
 {
     std::string path;
     std::vector<std::string> symbols;
-    EFormat format = EFormat::Text;
+    ETradesFormat format = ETradesFormat::Text;
     for (const std::string& arg : args) {
         if (arg == "--json" || arg == "--csv") {
-            const EFormat chosen = arg == "--json" ? EFormat::Json : EFormat::Csv;
-            if (format != EFormat::Text && format != chosen)
+            const ETradesFormat chosen = arg == "--json" ? ETradesFormat::Json : ETradesFormat::Csv;
+            if (format != ETradesFormat::Text && format != chosen)
                 return UsageError("--json and --csv cannot be given together", kTradesUsage);
             format = chosen;
         } else if (arg.empty()) {
@@ -66,15 +64,14 @@ int RunTradesCommand(const CommandArgs& args)
     if (unknown)
         return kExitFailed;
 
-    std::vector<const CStkTicker*> shown;
+    CTradesWriter writer(stdout, format);
     for (CStkTicker* ticker : chosen) {
         SortAndComputeGains(doc, *ticker);
-        shown.push_back(ticker);
+        writer.Add(*ticker);
     }
-    switch (format) {
-    case EFormat::Text: std::fputs(TradesText(shown).c_str(), stdout); break;
-    case EFormat::Json: std::printf("%s\n", TradesJson(shown).c_str()); break;
-    case EFormat::Csv: std::fputs(TradesCsv(shown).c_str(), stdout); break;
+    if (!writer.Finish()) {
+        std::fprintf(stderr, "tavrin-cli: the trades could not be written to standard output\n");
+        return kExitFailed;
     }
     return kExitOk;
 }
