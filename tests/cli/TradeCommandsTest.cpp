@@ -263,3 +263,15 @@ TEST_F(TradeCommandsTest, BadWordsAreUsageErrorsThatTouchNothing)
     }
     EXPECT_EQ(Read(Path("p.tvn")), before);
 }
+
+TEST_F(TradeCommandsTest, OutputThatCannotBeWrittenFailsWithOne)
+{
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
+    ASSERT_EQ(Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "1", "--price", "1" }).status, 0);
+    QProcess process;
+    process.setStandardOutputFile("/dev/full"); // every write fails: no space left
+    process.start(TAVRIN_CLI, { "trades", Path("p.tvn"), "--csv" });
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_NE(process.readAllStandardError().toStdString().find("could not be written"), std::string::npos);
+}
