@@ -98,11 +98,15 @@ int RunTradeCommand(const CommandArgs& args)
     std::optional<std::string> shares, price, commission, date;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::optional<std::string>* option = arg == "--shares" ? &shares
-            : arg == "--price"                                 ? &price
-            : arg == "--commission"                            ? &commission
-            : arg == "--date"                                  ? &date
-                                                               : nullptr;
+        std::optional<std::string>* option = nullptr;
+        if (arg == "--shares")
+            option = &shares;
+        else if (arg == "--price")
+            option = &price;
+        else if (arg == "--commission")
+            option = &commission;
+        else if (arg == "--date")
+            option = &date;
         if (option) {
             if (++i == args.size())
                 return UsageError(arg + " needs a value", kTradeUsage);

@@ -1,17 +1,24 @@
 #include "trading/PriceValue.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "platform/Numbers.h"
 
 namespace {
 
-bool AllDigits(std::string_view text)
+// The value of a run of 1 to maxDigits decimal digits and nothing else, or -1. With at
+// most fifteen digits the value is exact as a double too.
+long long DigitsValue(std::string_view text, std::size_t maxDigits)
 {
-    return !text.empty() &&
-        std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (text.empty() || text.size() > maxDigits)
+        return -1;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 // A fraction in its plain form, "W N/D" or "N/D" with digits only (at most nine of
@@ -26,23 +33,20 @@ std::optional<double> PlainFractionValue(std::string_view text)
     const bool hasWhole = blank != std::string_view::npos;
     if (slash == std::string_view::npos || (hasWhole && slash < blank))
         return std::nullopt;
-    const std::string_view whole = hasWhole ? text.substr(0, blank) : std::string_view();
     const std::size_t numeratorStart = hasWhole ? blank + 1 : 0;
-    const std::string_view numerator = text.substr(numeratorStart, slash - numeratorStart);
-    const std::string_view denominator = text.substr(slash + 1);
-    if ((hasWhole && (whole.size() > 9 || !AllDigits(whole))) || numerator.size() > 15 || !AllDigits(numerator) ||
-        denominator.size() > 15 || !AllDigits(denominator))
+    const long long whole = hasWhole ? DigitsValue(text.substr(0, blank), 9) : 0;
+    const long long numerator = DigitsValue(text.substr(numeratorStart, slash - numeratorStart), 15);
+    const long long denominator = DigitsValue(text.substr(slash + 1), 15);
+    if (whole < 0 || numerator < 0 || denominator < 0)
         return std::nullopt;
 
-    const double divisor = AtoF(denominator);
-    const double quotient = divisor == 0 ? 0 : AtoF(numerator) / divisor;
+    const double quotient = denominator == 0 ? 0 : static_cast<double>(numerator) / static_cast<double>(denominator);
     const CString fixed = FormatFixed(quotient);
     const int point = fixed.Find('.');
-    if (point == -1)
+    const long long decimals = point == -1 ? -1 : DigitsValue(std::string_view(fixed).substr(point + 1), 6);
+    if (decimals < 0)
         return std::nullopt;
-    const long long decimals = AtoI(fixed.Mid(point + 1));
-    const long long wholePart = hasWhole ? AtoI(whole) : 0;
-    return static_cast<double>(wholePart * 1000000 + decimals) / 1e6;
+    return static_cast<double>(whole * 1000000 + decimals) / 1e6;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "trading/TradeDates.h"
 
 #include <algorithm>
+#include <ctime>
+#include <new>
 #include <utility>
 #include <vector>
 
