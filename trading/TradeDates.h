@@ -9,7 +9,7 @@
 #include "platform/Arrays.h"
 
 // What a trade is ordered by: the year with its century, the month, the day, then the
-// kind (0 buy before 1 sell).
+// kind (0 buy before 1 sell; any other kind a file may hold by its number).
 struct CTradeDateKey {
     int m_nYear = 0;
     int m_nMonth = 0;

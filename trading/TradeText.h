@@ -11,6 +11,7 @@ int DigitsToInt(std::string_view text);
 // ("05 14 97" gives "14"); otherwise the digits after the first '/' up to the next '/'
 // or the end ("5/7/97" gives "7").
 CString DayField(const CString& date);
+
 // The part of the date that DayField takes its day from: the two characters from
 // position 3, or what lies between the first '/' and the next. DigitsToInt of it is the
 // day, read without copying the date.
