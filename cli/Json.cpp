@@ -19,6 +19,16 @@ void AppendJsonString(std::string& out, std::string_view value)
 {
     out += '"';
     for (size_t i = 0; i < value.size();) {
+        // Printable ASCII other than '"' and '\\' goes out as it is, a run at a time.
+        size_t plain = i;
+        while (plain < value.size() && value[plain] >= 0x20 && value[plain] < 0x7F && value[plain] != '"' &&
+               value[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out.append(value.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         auto c = static_cast<unsigned char>(value[i]);
         size_t length = Utf8SequenceLength(value, i);
         if (length == 0) {

@@ -11,12 +11,21 @@ CTextTable::CTextTable(std::vector<std::string> headings)
 
 void CTextTable::AddRow(std::vector<std::string> cells)
 {
-    for (std::string& cell : cells)
-        cell = DisplayUtf8(cell);
+    for (std::string& cell : cells) {
+        if (!IsValidUtf8(cell))
+            cell = DisplayUtf8(cell);
+    }
     m_rows.push_back(std::move(cells));
 }
 
 std::string CTextTable::Render() const
+{
+    std::string out;
+    AppendTo(out);
+    return out;
+}
+
+void CTextTable::AppendTo(std::string& out) const
 {
     std::vector<size_t> widths;
     for (const auto& row : m_rows) {
@@ -24,18 +33,14 @@ std::string CTextTable::Render() const
         for (size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], Utf8Length(row[i]));
     }
-    std::string out;
     for (const auto& row : m_rows) {
-        std::string line;
         for (size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
+            out += row[i];
             if (i + 1 < row.size())
-                line.append(widths[i] - Utf8Length(row[i]) + 2, ' ');
+                out.append(widths[i] - Utf8Length(row[i]) + 2, ' ');
         }
-        out += line;
         out += '\n';
     }
-    return out;
 }
 
 std::string QuoteTable(const CTavrinDoc& doc)

@@ -12,6 +12,8 @@ public:
     explicit CTextTable(std::vector<std::string> headings);
     void AddRow(std::vector<std::string> cells);
     std::string Render() const;
+    // The same, appended to out.
+    void AppendTo(std::string& out) const;
 
 private:
     std::vector<std::vector<std::string>> m_rows;

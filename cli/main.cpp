@@ -40,6 +40,15 @@ const CCommand kCommands[] = {
         "      their price charts, with --compare comparison charts of six rows each, with\n"
         "      --technical their technical charts.",
         RunChartsCommand },
+    { "trades", "trades FILE [SYMBOL...] [--json | --csv]",
+        "Print the trades of every ticker (or of those named) in date order with the gain\n"
+        "      of each sell and the shares on hand, as Trade Details lists them; never saves.",
+        RunTradesCommand },
+    { "trade", "trade FILE SYMBOL buy|sell --shares N --price P [--commission C] [--date MM/DD/YY]",
+        "Record one buy or sell as the Trade dialog's Apply does (the date defaults to\n"
+        "      today, the amount is computed), save the file, and print the trade and the\n"
+        "      shares on hand. A sell of more shares than held is refused and nothing saved.",
+        RunTradeCommand },
 };
 
 void PrintHelp(std::FILE* out)
@@ -50,7 +59,8 @@ void PrintHelp(std::FILE* out)
     std::fprintf(out,
         "\nMessages that the desktop program shows in message boxes are printed to standard\n"
         "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
-        "written or a fetch failed (summary: no summary page naming an exchange was read),\n"
+        "written, a fetch failed, or the command was refused (an unknown symbol, a sell of\n"
+        "more shares than held; summary: no summary page naming an exchange was read),\n"
         "2 a usage error.\n");
 }
 

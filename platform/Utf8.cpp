@@ -46,6 +46,10 @@ size_t Utf8SequenceLength(std::string_view text, size_t i)
 bool IsValidUtf8(std::string_view bytes)
 {
     for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) { // the common case, without a call
+            ++i;
+            continue;
+        }
         size_t length = Utf8SequenceLength(bytes, i);
         if (length == 0)
             return false;

@@ -1,0 +1,180 @@
+// trade: one buy or sell recorded as the Trade dialog's Apply records it, then saved.
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "cli/Commands.h"
+#include "cli/MessageLog.h"
+#include "cli/TradeReport.h"
+#include "platform/Numbers.h"
+#include "platform/Utf8.h"
+#include "trading/TradeDates.h"
+#include "trading/TradeEntry.h"
+#include "trading/TradeGains.h"
+
+namespace {
+
+const char kTradeUsage[] =
+    "tavrin-cli trade FILE SYMBOL buy|sell --shares N --price P [--commission C] [--date MM/DD/YY]";
+
+// Takes a run of 1 to maxDigits decimal digits from the front of text.
+std::optional<std::string_view> TakeDigits(std::string_view& text, std::size_t maxDigits = 9)
+{
+    std::size_t n = 0;
+    while (n < text.size() && std::isdigit(static_cast<unsigned char>(text[n])))
+        ++n;
+    if (n == 0 || n > maxDigits)
+        return std::nullopt;
+    std::string_view digits = text.substr(0, n);
+    text.remove_prefix(n);
+    return digits;
+}
+
+bool TakeChar(std::string_view& text, char c)
+{
+    if (text.empty() || text[0] != c)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// A decimal number: "12", "12.375", ".5".
+bool IsDecimal(std::string_view text)
+{
+    const bool whole = TakeDigits(text).has_value();
+    if (TakeChar(text, '.'))
+        return TakeDigits(text).has_value() && text.empty();
+    return whole && text.empty();
+}
+
+// A price as the quote pages and the dialog write them: "12", "12.375", "12 3/8", "3/8".
+bool IsPrice(std::string_view text)
+{
+    if (IsDecimal(text))
+        return true;
+    const std::size_t blank = text.find(' ');
+    std::string_view fraction = text;
+    if (blank != std::string_view::npos) {
+        std::string_view whole = text.substr(0, blank);
+        if (!TakeDigits(whole) || !whole.empty())
+            return false;
+        fraction = text.substr(blank + 1);
+    }
+    std::string_view rest = fraction;
+    if (!TakeDigits(rest) || !TakeChar(rest, '/'))
+        return false;
+    const std::optional<std::string_view> denominator = TakeDigits(rest);
+    return denominator && rest.empty() && AtoI(*denominator) > 0;
+}
+
+// A date "M/D/YY" with one or two digits of month and day and two or four of year.
+bool IsTradeDate(std::string_view text)
+{
+    const auto month = TakeDigits(text, 2);
+    if (!month || !TakeChar(text, '/'))
+        return false;
+    const auto day = TakeDigits(text, 2);
+    if (!day || !TakeChar(text, '/'))
+        return false;
+    const auto year = TakeDigits(text, 4);
+    if (!year || !text.empty() || (year->size() != 2 && year->size() != 4))
+        return false;
+    return AtoI(*month) >= 1 && AtoI(*month) <= 12 && AtoI(*day) >= 1 && AtoI(*day) <= 31;
+}
+
+bool IsShareCount(std::string_view text)
+{
+    std::string_view rest = text;
+    return TakeDigits(rest) && rest.empty() && AtoI(text) > 0;
+}
+
+} // namespace
+
+int RunTradeCommand(const CommandArgs& args)
+{
+    std::vector<std::string> words;
+    std::optional<std::string> shares, price, commission, date;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::optional<std::string>* option = nullptr;
+        if (arg == "--shares")
+            option = &shares;
+        else if (arg == "--price")
+            option = &price;
+        else if (arg == "--commission")
+            option = &commission;
+        else if (arg == "--date")
+            option = &date;
+        if (option) {
+            if (++i == args.size())
+                return UsageError(arg + " needs a value", kTradeUsage);
+            *option = args[i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            return UsageError("unknown option " + arg, kTradeUsage);
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.size() != 3)
+        return UsageError("trade takes a file, a symbol and buy or sell", kTradeUsage);
+    const std::string& path = words[0];
+    const std::string& symbol = words[1];
+    if (path.empty() || symbol.empty())
+        return UsageError("an empty file name or symbol", kTradeUsage);
+    if (words[2] != "buy" && words[2] != "sell")
+        return UsageError("the trade must be buy or sell, not " + words[2], kTradeUsage);
+    if (!shares || !IsShareCount(*shares))
+        return UsageError("--shares needs a whole number of shares above 0" + (shares ? ", not " + *shares : ""),
+            kTradeUsage);
+    if (!price || !IsPrice(*price))
+        return UsageError("--price needs a price such as 12, 12.375 or \"12 3/8\"" + (price ? ", not " + *price : ""),
+            kTradeUsage);
+    // The commission is read as a plain number (a fraction would count as its whole part).
+    if (commission && !IsDecimal(*commission))
+        return UsageError("--commission needs an amount such as 9.95, not " + *commission, kTradeUsage);
+    if (date && !IsTradeDate(*date))
+        return UsageError("--date needs a date such as 05/14/97, not " + *date, kTradeUsage);
+
+    CMessageLog log;
+    CTavrinDoc doc;
+    if (!doc.OnOpenDocument(path.c_str()))
+        return kExitFailed;
+    if (doc.IsUnsupportedFile()) {
+        std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read; nothing was written\n",
+            path.c_str());
+        return kExitFailed;
+    }
+    const std::vector<CStkTicker*> found = FindTickers(doc, symbol);
+    if (found.empty()) {
+        std::fprintf(stderr, "tavrin-cli: %s holds no ticker %s\n", path.c_str(), symbol.c_str());
+        return kExitFailed;
+    }
+    CStkTicker& ticker = *found.front();
+    // The shares on hand as the Trade Details dialog computes them before it opens the
+    // Trade dialog.
+    SortAndComputeGains(doc, ticker);
+
+    CTradeEntry entry;
+    entry.m_nBuySell = words[2] == "sell" ? 1 : 0;
+    entry.m_strDate = date ? CString(*date) : TodayTradeDate();
+    entry.m_strPrice = *price;
+    entry.m_strShares = *shares;
+    entry.m_strCommission = commission.value_or("");
+    entry.m_strAmount = ComputeAmount(doc, entry).value_or(CString());
+    if (AppendTrade(doc, ticker, entry) == ETradeResult::SellRefused) {
+        AfxMessageBox(kSellTooManyMessage, MB_OK);
+        return kExitFailed;
+    }
+    const CTradeInf* recorded = ticker.m_arrTrades.back().get();
+    // As the Trade Details dialog shows the ticker again when the Trade dialog closes:
+    // the new trade takes its place by date and a sell gets its gain.
+    SortAndComputeGains(doc, ticker);
+    if (!doc.OnSaveDocument(path.c_str()))
+        return kExitFailed;
+
+    std::fputs(TradeRowText(*recorded).c_str(), stdout);
+    std::printf("%s - Shares on Hand: %u\n", DisplayUtf8(ticker.m_strSymbol.str()).c_str(), ticker.m_nSharesOnHand);
+    return kExitOk;
+}

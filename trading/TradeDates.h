@@ -1,0 +1,39 @@
+#pragma once
+// The order of a ticker's trades: by date (mm/dd/yy as typed), a buy before a sell on
+// the same day.
+
+#include <compare>
+#include <cstdint>
+
+#include "document/TradeInf.h"
+#include "platform/Arrays.h"
+
+// What a trade is ordered by: the year with its century, the month, the day, then the
+// kind (0 buy before 1 sell; any other kind a file may hold by its number).
+struct CTradeDateKey {
+    int m_nYear = 0;
+    int m_nMonth = 0;
+    int m_nDay = 0;
+    std::int32_t m_nBuySell = 0;
+
+    auto operator<=>(const CTradeDateKey&) const = default;
+};
+
+// Year from the last two characters (69 to 99 are 1969 to 1999, 00 to 68 are 2000 to
+// 2068; a four-digit year is read by its last two), month from the first two
+// characters, day from DayField.
+CTradeDateKey TradeDateKey(const CTradeInf& trade);
+
+// Negative when a comes first, positive when b does, 0 for two trades of the same kind
+// on the same day.
+int CompareTradeDates(const CTradeInf& a, const CTradeInf& b);
+
+// Puts the trades in the order of CompareTradeDates; trades that compare equal keep
+// their order. The new order is the array's order from now on (and is saved with the
+// document); sorting alone does not mark the document modified. When memory for the
+// sort cannot be had, the trades stay as they are.
+void SortTrades(COwningArray<CTradeInf>& trades);
+
+// Today's local date as a trade dialog proposes it, "%m/%d/%y" (05/14/97), from the
+// program's clock.
+CString TodayTradeDate();
