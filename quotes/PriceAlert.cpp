@@ -1,39 +1,27 @@
 #include "quotes/PriceAlert.h"
 
-#include "platform/Numbers.h"
+#include "quotes/PriceNumber.h"
 
 std::uint32_t s_nAlertSeconds = 0;
 
-namespace {
-// atof of FractionToDecimal of the text. Only a fraction without a '.' is rewritten by
-// FractionToDecimal; any other text is read as it stands, which spares the alert step
-// a copy per number.
-double PriceValue(const CString& text)
-{
-    if (text.Find('.') < 0 && text.Find('/') >= 0)
-        return AtoF(CTavrinDoc::FractionToDecimal(text));
-    return AtoF(text);
-}
-}
-
 EAlertBand AlertBandReached(const CStkTicker& ticker)
 {
-    const double last = PriceValue(ticker.m_strLast);
+    const double last = PriceNumber(ticker.m_strLast);
     if (!(last > 0))
         return EAlertBand::None;
     // A day high or low of 0 or less has not arrived (or is not a number); testing it
     // would fire every positive low target.
     const bool dayRange = !ticker.m_bMutualFund;
-    const double high = dayRange ? PriceValue(ticker.m_strHigh) : 0;
-    const double low = dayRange ? PriceValue(ticker.m_strLow) : 0;
+    const double high = dayRange ? PriceNumber(ticker.m_strHigh) : 0;
+    const double low = dayRange ? PriceNumber(ticker.m_strLow) : 0;
 
     if (!ticker.m_strHighTarget.IsEmpty()) {
-        const double target = PriceValue(ticker.m_strHighTarget);
+        const double target = PriceNumber(ticker.m_strHighTarget);
         if (target <= last || (high > 0 && target <= high))
             return EAlertBand::High;
     }
     if (!ticker.m_strLowTarget.IsEmpty()) {
-        const double target = PriceValue(ticker.m_strLowTarget);
+        const double target = PriceNumber(ticker.m_strLowTarget);
         if (target >= last || (low > 0 && target >= low))
             return EAlertBand::Low;
     }
