@@ -1,11 +1,13 @@
 // refresh: fetch the portfolio's quotes through the same worker pool and reply path
-// as the desktop program, print them, and optionally save the file.
+// as the desktop program, print them, optionally test the price alerts over the fresh
+// quotes, and optionally save the file.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "cli/AlertReport.h"
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
 #include "cli/TextTable.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-const char kRefreshUsage[] = "tavrin-cli refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
+const char kRefreshUsage[] =
+    "tavrin-cli refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
 
 void PrintStatus(const CString& text)
 {
@@ -52,12 +55,18 @@ int RunRefreshCommand(const CommandArgs& args)
 {
     std::string path;
     bool save = false;
+    bool alerts = false;
+    bool decimals = false;
     double timeoutSeconds = 0; // 0: wait until every request is answered
     CRunOverrides overrides;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--save") {
             save = true;
+        } else if (arg == "--alerts") {
+            alerts = true;
+        } else if (arg == "--decimals") {
+            decimals = true;
         } else if (arg == "--timeout") {
             if (++i == args.size())
                 return UsageError("--timeout needs a number of seconds", kRefreshUsage);
@@ -89,6 +98,8 @@ int RunRefreshCommand(const CommandArgs& args)
     CTavrinDoc doc;
     if (!doc.OnOpenDocument(path.c_str()))
         return kExitFailed;
+    // The price format is not stored: "View Decimals" holds for this run only.
+    doc.m_nPriceFormat = decimals ? 1 : 0;
 
     int unanswered = 0;
     if (!doc.m_arrTickers.empty()) {
@@ -106,11 +117,17 @@ int RunRefreshCommand(const CommandArgs& args)
     }
 
     std::fputs(QuoteTable(doc).c_str(), stdout);
+    const std::vector<CReachedBand> reached = alerts ? ReachedBands(doc) : std::vector<CReachedBand>();
+    if (!reached.empty())
+        std::printf("\nPrice alerts\n%s", ReachedBandTable(reached).c_str());
     std::fflush(stdout);
     if (unanswered > 0)
         std::fprintf(stderr, "tavrin-cli: %d of the requests were not answered within %g seconds\n", unanswered,
                      timeoutSeconds);
-    if (save && !doc.OnSaveDocument(path.c_str()))
-        return kExitFailed;
-    return unanswered > 0 ? kExitFailed : kExitOk;
+    const bool saved = !save || doc.OnSaveDocument(path.c_str());
+    // A reached band wins over a failure, so that a script never misses an alert; the
+    // failure is on standard error all the same.
+    if (!reached.empty())
+        return kExitAlert;
+    return saved && unanswered == 0 ? kExitOk : kExitFailed;
 }
