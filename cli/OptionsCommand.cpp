@@ -36,7 +36,7 @@ using CWrite = void (*)(CTavrinDoc& doc, COptionValues& values);
 struct CSetting {
     const char* name;
     const char* page;
-    const char* control; // what the page shows, with the values it stores; a line a button
+    const char* control; // what the page shows, with the values it stores (a radio group: one line per button)
     EKind kind;
     int buttons; // radio groups: how many
     CMember member;

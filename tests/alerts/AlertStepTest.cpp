@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "quotes/PriceAlert.h"
 #include "tests/quotes/FeedFixture.h"
