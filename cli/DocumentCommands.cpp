@@ -66,6 +66,17 @@ int UsageError(const std::string& text, const char* usage)
     return kExitUsage;
 }
 
+bool OpenPortfolio(CTavrinDoc& doc, const std::string& path)
+{
+    if (!doc.OnOpenDocument(path.c_str()))
+        return false;
+    if (doc.IsUnsupportedFile()) {
+        std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int RunShowCommand(const CommandArgs& args)
 {
     std::string path;

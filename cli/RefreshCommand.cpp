@@ -1,8 +1,10 @@
 // refresh: fetch the portfolio's quotes through the same worker pool and reply path
-// as the desktop program, print them, and optionally save the file.
+// as the desktop program, print them, optionally test the price alerts over the fresh
+// quotes, and optionally save the file.
 
 #include <cstdio>
 
+#include "cli/AlertReport.h"
 #include "cli/Commands.h"
 #include "cli/FeedRun.h"
 #include "cli/MessageLog.h"
@@ -10,7 +12,8 @@
 
 namespace {
 
-const char kRefreshUsage[] = "tavrin-cli refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
+const char kRefreshUsage[] =
+    "tavrin-cli refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
 
 } // namespace
 
@@ -18,6 +21,8 @@ int RunRefreshCommand(const CommandArgs& args)
 {
     std::string path;
     bool save = false;
+    bool alerts = false;
+    bool decimals = false;
     CFetchOptions fetch;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -29,6 +34,10 @@ int RunRefreshCommand(const CommandArgs& args)
         }
         if (arg == "--save") {
             save = true;
+        } else if (arg == "--alerts") {
+            alerts = true;
+        } else if (arg == "--decimals") {
+            decimals = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return UsageError("unknown option " + arg, kRefreshUsage);
         } else if (path.empty()) {
@@ -44,6 +53,8 @@ int RunRefreshCommand(const CommandArgs& args)
     CTavrinDoc doc;
     if (!doc.OnOpenDocument(path.c_str()))
         return kExitFailed;
+    // The price format is not stored: "View Decimals" holds for this run only.
+    doc.m_nPriceFormat = decimals ? 1 : 0;
 
     int unanswered = 0;
     if (!doc.m_arrTickers.empty()) {
@@ -53,8 +64,14 @@ int RunRefreshCommand(const CommandArgs& args)
     }
 
     std::fputs(QuoteTable(doc).c_str(), stdout);
+    const std::vector<CReachedBand> reached = alerts ? ReachedBands(doc) : std::vector<CReachedBand>();
+    if (!reached.empty())
+        std::printf("\nPrice alerts\n%s", ReachedBandTable(reached).c_str());
     std::fflush(stdout);
-    if (save && !doc.OnSaveDocument(path.c_str()))
-        return kExitFailed;
-    return unanswered > 0 ? kExitFailed : kExitOk;
+    const bool saved = !save || doc.OnSaveDocument(path.c_str());
+    // A reached band wins over a failure, so that a script never misses an alert; the
+    // failure is on standard error all the same.
+    if (!reached.empty())
+        return kExitAlert;
+    return saved && unanswered == 0 ? kExitOk : kExitFailed;
 }

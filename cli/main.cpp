@@ -13,6 +13,7 @@ struct CCommand {
     const char* usage;
     const char* summary;
     int (*run)(const CommandArgs&);
+    void (*help)() = nullptr; // more for --help than the usage and summary
 };
 
 const CCommand kCommands[] = {
@@ -49,6 +50,27 @@ const CCommand kCommands[] = {
         "      today, the amount is computed), save the file, and print the trade and the\n"
         "      shares on hand. A sell of more shares than held is refused and nothing saved.",
         RunTradeCommand },
+    { "refresh", "refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
+        "Fetch the portfolio's quotes, print them, and with --save write the file back.\n"
+        "      With --alerts, then test every price alert over the fresh quotes as `alerts` does,\n"
+        "      print the tickers whose band is reached after the quotes, and exit with 3 if any is.\n"
+        "      --decimals stores the quotes as decimals (View Decimals).\n"
+        "      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).",
+        RunRefreshCommand },
+    { "alerts", "alerts FILE [--json]",
+        "Test every armed ticker's stored quote against its price band, without the network,\n"
+        "      and print those whose band is reached (the high target is tested first). Exit\n"
+        "      status 3 when any is, 0 when none is. --json prints {\"fired\":[...]}.",
+        RunAlertsCommand },
+    { "alert", "alert FILE SYMBOL [--high TEXT] [--low TEXT] [--decimals]",
+        "Set the price band of SYMBOL as the Alert dialog's Apply does, and save. A target left\n"
+        "      out is kept, an empty one is cleared; the alert is armed while either is set.\n"
+        "      With --decimals (View Decimals) fractions such as 12 1/2 are stored as 12.500000.",
+        RunAlertCommand },
+    { "options", "options FILE [NAME=VALUE]...",
+        "Print the settings of the options sheet's five pages, or write the settings named\n"
+        "      with the sheet's checks and rules, and save. `tavrin-cli options --help` lists NAME.",
+        RunOptionsCommand, PrintOptionsHelp },
 };
 
 void PrintHelp(std::FILE* out)
@@ -61,7 +83,8 @@ void PrintHelp(std::FILE* out)
         "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
         "written, a fetch failed, or the command was refused (an unknown symbol, a sell of\n"
         "more shares than held; summary: no summary page naming an exchange was read),\n"
-        "2 a usage error.\n");
+        "2 a usage error or a refused setting, 3 a price alert's band is reached (alerts,\n"
+        "refresh --alerts).\n");
 }
 
 } // namespace
@@ -82,6 +105,8 @@ int main(int argc, char** argv)
             for (const std::string& arg : args) {
                 if (arg == "--help" || arg == "-h") {
                     std::printf("usage: tavrin-cli %s\n      %s\n", command.usage, command.summary);
+                    if (command.help)
+                        command.help();
                     return kExitOk;
                 }
             }

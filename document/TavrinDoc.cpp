@@ -55,7 +55,7 @@ BOOL CTavrinDoc::IsStdIndex(const CString& symbol) const
     return FALSE;
 }
 
-CString CTavrinDoc::FractionToDecimal(CString price) const
+CString CTavrinDoc::FractionToDecimal(CString price)
 {
     if (price.Find('.') != -1)
         return price;

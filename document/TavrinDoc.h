@@ -59,8 +59,9 @@ public:
     // Deletes every record of the portfolio; settings, queue and index list stay.
     void DeleteContents();
     BOOL IsStdIndex(const CString& symbol) const;
-    // "12 3/8" -> "12.375000"; see the definition for the exact rule.
-    CString FractionToDecimal(CString price) const;
+    // "12 3/8" -> "12.375000"; see the definition for the exact rule. Reads no member,
+    // so code without a document (the alert test) calls it too.
+    static CString FractionToDecimal(CString price);
 
     // A new record for a symbol the user typed: upper-cased when the document asks for
     // it, and marked as an index when it is one of the standard index symbols.

@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QString ToQString(const CString& text)
 {
@@ -54,4 +58,18 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
         return false;
     }
     return true;
+}
+
+bool IsEnterableDirectory(const CString& path)
+{
+    struct stat info {};
+    if (path.IsEmpty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+bool IsExistingFile(const CString& path)
+{
+    struct stat info {};
+    return !path.IsEmpty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }

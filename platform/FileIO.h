@@ -9,3 +9,11 @@
 
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error);
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error);
+
+// Whether path names a directory this process may enter (it exists and may be
+// searched), found without changing the current directory; a relative path is taken
+// from the current directory. Links are followed.
+bool IsEnterableDirectory(const CString& path);
+
+// Whether path names an existing file that is not a directory. Links are followed.
+bool IsExistingFile(const CString& path);

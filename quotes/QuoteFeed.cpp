@@ -6,6 +6,7 @@
 
 #include "document/TavrinDoc.h"
 #include "platform/Clock.h"
+#include "quotes/PriceAlert.h"
 #include "quotes/QuoteParser.h"
 #include "quotes/ServerAddress.h"
 
@@ -300,7 +301,7 @@ CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, c
         if (!ticker->m_strHighTarget.IsEmpty() || !ticker->m_strLowTarget.IsEmpty())
             ticker->m_bAlert = TRUE;
     }
-    if (m_pDoc->m_nAlertType != 0 && ticker->m_bAlert && m_pObserver)
-        m_pObserver->CheckAlert(ticker);
+    if (m_pDoc->m_nAlertType != 0 && ticker->m_bAlert)
+        CheckAlert(ticker, m_nImageBase);
     return ticker;
 }

@@ -33,6 +33,8 @@ class CQuoteFeedObserver {
 public:
     virtual ~CQuoteFeedObserver() = default;
     // A quote was applied to ticker: rewrite its row (row -1: find it by its symbol).
+    // Its image is already set: the change sign's, or the lamp when its price alert
+    // fired.
     virtual void ShowTickerRow(CStkTicker* ticker, int row) = 0;
     // The last outstanding reply arrived: repaint, then run the once-a-second status
     // step (countdown, alert tick). Never starts an update.
@@ -42,8 +44,6 @@ public:
     virtual void OnSummaryPage(const CString& page) { (void)page; }
     // A technical chart page (tag "TECH GRAPH:" + symbol): write its HTML page.
     virtual void OnTechChartPage(const CString& symbol, const CString& page) { (void)symbol; (void)page; }
-    // Alerts are on and the ticker is armed: test it against its targets.
-    virtual void CheckAlert(CStkTicker* ticker) { (void)ticker; }
     // A request got the empty reply: its fetch or its chart file failed (and why), or
     // its chart image was written. Runs just before that reply is counted.
     virtual void OnEmptyReply(const CReplyNote& note) { (void)note; }
@@ -102,8 +102,10 @@ public:
     void ParseQuoteRow(const CString& symbol, std::string_view& page);
     // Reads a one-symbol page; the tag is the symbol.
     void ParseQuotePage(const CString& tag, const CString& page);
-    // Stores a quote into the ticker with that symbol (under m_mutex) and runs the alert
-    // check; returns the ticker, or null when no ticker has the symbol.
+    // Stores a quote into the ticker with that symbol (under m_mutex) and, while alerts
+    // are on and the ticker is armed, runs CheckAlert, which may give its row the lamp
+    // image (no action is raised here); returns the ticker, or null when no ticker has
+    // the symbol.
     CStkTicker* ApplyQuote(const CString& symbol, const CString& last, const CString& change, const CString& high,
                            const CString& low, const CString& volume);
 

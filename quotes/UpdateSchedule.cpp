@@ -66,7 +66,7 @@ CString ClockTickText(const CTavrinDoc& doc, std::size_t tickerCount, std::time_
 {
     if (!InUpdateWindow(doc, now)) {
         if (doc.m_nUpdateMode == 0)
-            return "Updates are off.";
+            return kUpdatesOffText;
         if (!doc.m_strMarketOpen.IsEmpty())
             return FormatString("Updates will resume at %s", doc.m_strMarketOpen.c_str());
         return "Not in Update Time Window. Updates will resume later.";

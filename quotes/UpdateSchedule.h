@@ -29,6 +29,9 @@ BOOL InUpdateWindow(const CTavrinDoc& doc, std::time_t now);
 // the moment has passed.
 int SecondsToNextUpdate(const CTavrinDoc& doc, std::time_t lastUpdate, std::time_t now);
 
+// The update pane's text while automatic updates are off.
+constexpr const char kUpdatesOffText[] = "Updates are off.";
+
 // The update pane's text for one clock tick: the countdown with the time of day, or
 // why updates are not running.
 CString ClockTickText(const CTavrinDoc& doc, std::size_t tickerCount, std::time_t lastUpdate, std::time_t now);

@@ -35,6 +35,13 @@ protected:
         return Path(name);
     }
 
+    // Saves a portfolio built by the test as the named file.
+    QString Save(const char* name, CTavrinDoc& doc)
+    {
+        EXPECT_TRUE(doc.OnSaveDocument(Path(name).toStdString()));
+        return Path(name);
+    }
+
     static std::string Read(const QString& path)
     {
         std::string bytes;

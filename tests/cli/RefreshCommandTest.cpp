@@ -65,3 +65,59 @@ TEST_F(RefreshCommandTest, BadOptionsAreUsageErrors)
     }
     EXPECT_EQ(Run({ "refresh", Path("absent.tvn") }).status, 1);
 }
+
+TEST_F(RefreshCommandTest, AlertsTestTheFreshQuotesAndExitThreeWhenABandIsReached)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html"); // high 3, low 1, last 2
+    });
+    server.Start();
+    CTavrinDoc doc;
+    const struct {
+        const char* symbol;
+        const char* highTarget;
+        const char* lowTarget;
+    } bands[] = { { "HIGHDAY", "3", "" }, { "LOWDAY", "", "1 1/2" }, { "INBAND", "10", "1/2" }, { "NONE", "", "" } };
+    for (const auto& band : bands) {
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(band.symbol));
+        doc.m_arrTickers.back()->m_strHighTarget = band.highTarget;
+        doc.m_arrTickers.back()->m_strLowTarget = band.lowTarget;
+    }
+    const QString path = Save("p.tvn", doc);
+
+    CRun plain = Run({ "refresh", path, "--server", ServerOption(server.Address()) });
+    EXPECT_EQ(plain.status, 0) << "bands are only tested when asked";
+    EXPECT_EQ(plain.out.find("Price alerts"), std::string::npos);
+
+    CRun alerted = Run({ "refresh", path, "--alerts", "--save", "--server", ServerOption(server.Address()) });
+    ASSERT_EQ(alerted.status, 3) << alerted.err;
+    const size_t alerts = alerted.out.find("\nPrice alerts\nSymbol   Band  Last");
+    ASSERT_NE(alerts, std::string::npos) << alerted.out;
+    EXPECT_LT(alerted.out.find("INBAND   2"), alerts) << "the quotes come first";
+    EXPECT_NE(alerted.out.find("\nHIGHDAY  high  2", alerts), std::string::npos) << alerted.out;
+    EXPECT_NE(alerted.out.find("\nLOWDAY   low   2", alerts), std::string::npos) << alerted.out;
+    EXPECT_EQ(alerted.out.find("INBAND", alerts), std::string::npos) << alerted.out;
+
+    CTavrinDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(path.toStdString()));
+    EXPECT_EQ(saved.m_arrTickers[0]->m_bAlert, TRUE) << "the quote armed the ticker";
+    EXPECT_EQ(saved.m_arrTickers[3]->m_bAlert, FALSE);
+    EXPECT_EQ(Run({ "alerts", path }).status, 3) << "alerts over the saved quotes agrees";
+}
+
+TEST_F(RefreshCommandTest, DecimalsStoreTheQuotesAsDecimals)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(QuotePage(SymbolsOf(request.target), "10<SUP>1</SUP>/<SUB>2</SUB>"), "text/html");
+    });
+    server.Start();
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
+    CRun run = Run({ "refresh", Path("p.tvn"), "--decimals", "--save", "--server", ServerOption(server.Address()) });
+    ASSERT_EQ(run.status, 0) << run.err;
+    CTavrinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("p.tvn").toStdString()));
+    EXPECT_EQ(doc.m_arrTickers[0]->m_strLast.str(), "10.500000");
+    EXPECT_EQ(doc.m_arrTickers[0]->m_strChange.str(), "+1");
+}

@@ -22,7 +22,6 @@ public:
     void OnLastReply() override { ++m_nLastReplies; }
     void OnSummaryPage(const CString& page) override { m_summaries.push_back(page); }
     void OnTechChartPage(const CString& symbol, const CString& page) override { m_techPages.push_back({symbol, page}); }
-    void CheckAlert(CStkTicker* ticker) override { m_alerts.push_back(ticker); }
 
     // How many times a ticker's row was shown.
     int Shown(const CStkTicker* ticker) const
@@ -37,7 +36,6 @@ public:
     int m_nLastReplies = 0;
     std::vector<CString> m_summaries;
     std::vector<std::pair<CString, CString>> m_techPages;
-    std::vector<CStkTicker*> m_alerts;
 };
 
 // A receiver that counts the tasks it ran (replies and message boxes), on its own thread.

@@ -158,7 +158,7 @@ TEST_F(FeedFixture, RowImageFollowsTheSignOfTheChange)
     }
 }
 
-TEST_F(FeedFixture, TargetsArmTheAlertWhichRunsWhileAlertsAreOn)
+TEST_F(FeedFixture, TargetsArmTheAlertAndNothingHereDisarmsIt)
 {
     CStkTicker* armed = Add("IBM");
     CStkTicker* plain = Add("MSFT");
@@ -167,13 +167,6 @@ TEST_F(FeedFixture, TargetsArmTheAlertWhichRunsWhileAlertsAreOn)
     m_feed->ApplyQuote("MSFT", "50", "+1", "", "", "");
     EXPECT_EQ(armed->m_bAlert, TRUE);
     EXPECT_EQ(plain->m_bAlert, FALSE);
-    EXPECT_TRUE(m_observer.m_alerts.empty()); // alerts off
-
-    m_doc.m_nAlertType = 3;
-    m_feed->ApplyQuote("IBM", "101", "+1", "", "", "");
-    m_feed->ApplyQuote("MSFT", "51", "+1", "", "", "");
-    m_feed->ApplyQuote("IBM", "102", "+1", "", "", "");
-    EXPECT_EQ(m_observer.m_alerts, (std::vector<CStkTicker*>{armed, armed}));
 
     armed->m_strHighTarget.Empty();
     m_feed->ApplyQuote("IBM", "103", "+1", "", "", "");

@@ -1,0 +1,67 @@
+// alert: the alert dialog's Apply for one symbol of a portfolio, then save.
+
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/MessageLog.h"
+#include "quotes/PriceAlert.h"
+
+namespace {
+const char kAlertUsage[] = "tavrin-cli alert FILE SYMBOL [--high TEXT] [--low TEXT] [--decimals]";
+}
+
+int RunAlertCommand(const CommandArgs& args)
+{
+    std::string path;
+    std::string symbol;
+    const std::string* high = nullptr;
+    const std::string* low = nullptr;
+    bool decimals = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--high" || arg == "--low") {
+            if (++i == args.size())
+                return UsageError(arg + " needs a target price (an empty one clears it)", kAlertUsage);
+            (arg == "--high" ? high : low) = &args[i];
+        } else if (arg == "--decimals") {
+            decimals = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return UsageError("unknown option " + arg, kAlertUsage);
+        } else if (path.empty()) {
+            path = arg;
+        } else if (symbol.empty()) {
+            symbol = arg;
+        } else {
+            return UsageError("more than one symbol given", kAlertUsage);
+        }
+    }
+    if (path.empty() || symbol.empty())
+        return UsageError(path.empty() ? "no file given" : "no symbol given", kAlertUsage);
+
+    CTavrinDoc doc;
+    CMessageLog log;
+    if (!OpenPortfolio(doc, path))
+        return kExitFailed;
+    // The price format is not stored: "View Decimals" holds for this run only.
+    doc.m_nPriceFormat = decimals ? 1 : 0;
+
+    // Every row of the symbol, as the dialog would list each of them.
+    int applied = 0;
+    for (const auto& ticker : doc.m_arrTickers) {
+        if (ticker->m_strSymbol != symbol.c_str())
+            continue;
+        // An option left out keeps the target the dialog would show.
+        const CString targetHigh = high ? CString(*high) : ticker->m_strHighTarget;
+        const CString targetLow = low ? CString(*low) : ticker->m_strLowTarget;
+        ApplyAlertTargets(doc, *ticker, targetHigh, targetLow);
+        std::printf("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
+            ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
+            ticker->m_bAlert ? "alert armed" : "no alert");
+        ++applied;
+    }
+    if (applied == 0) {
+        std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(), symbol.c_str());
+        return kExitFailed;
+    }
+    return doc.OnSaveDocument(path.c_str()) ? kExitOk : kExitFailed;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The tickers whose price band is reached, as `alerts` and `refresh --alerts` report
+// them: a plain table or one JSON object.
+
+#include <string>
+#include <vector>
+
+#include "document/TavrinDoc.h"
+#include "quotes/PriceAlert.h"
+
+struct CReachedBand {
+    const CStkTicker* pTicker;
+    EAlertBand band;
+};
+
+// The armed tickers (m_bAlert) whose stored quote reaches their band, in portfolio
+// order, tested as CheckAlert tests them. The document's alert type plays no part: it
+// only picks how the window draws attention.
+std::vector<CReachedBand> ReachedBands(const CTavrinDoc& doc);
+
+// Symbol, band, last, high, low and both targets, one ticker a line, under headings.
+std::string ReachedBandTable(const std::vector<CReachedBand>& reached);
+
+// {"fired":[{"m_strSymbol":..,"band":"high"|"low","m_strLast":..,"m_strHigh":..,
+// "m_strLow":..,"m_strHighTarget":..,"m_strLowTarget":..}]}
+std::string ReachedBandJson(const std::vector<CReachedBand>& reached);

@@ -1,0 +1,41 @@
+// alerts: which tickers' price bands the stored quotes reach, without the network, so
+// a portfolio can be watched from a script.
+
+#include <cstdio>
+
+#include "cli/AlertReport.h"
+#include "cli/Commands.h"
+#include "cli/MessageLog.h"
+
+namespace {
+const char kAlertsUsage[] = "tavrin-cli alerts FILE [--json]";
+}
+
+int RunAlertsCommand(const CommandArgs& args)
+{
+    std::string path;
+    bool json = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            json = true;
+        else if (!arg.empty() && arg[0] == '-')
+            return UsageError("unknown option " + arg, kAlertsUsage);
+        else if (path.empty())
+            path = arg;
+        else
+            return UsageError("more than one file given", kAlertsUsage);
+    }
+    if (path.empty())
+        return UsageError("no file given", kAlertsUsage);
+
+    CTavrinDoc doc;
+    CMessageLog log;
+    if (!OpenPortfolio(doc, path))
+        return kExitFailed;
+    const std::vector<CReachedBand> reached = ReachedBands(doc);
+    if (json)
+        std::printf("%s\n", ReachedBandJson(reached).c_str());
+    else if (!reached.empty())
+        std::fputs(ReachedBandTable(reached).c_str(), stdout);
+    return reached.empty() ? kExitOk : kExitAlert;
+}
