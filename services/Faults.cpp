@@ -1,8 +1,8 @@
 #include "services/Faults.h"
 
-#include <arpa/inet.h>
+#include "services/SocketEnds.h"
+
 #include <dirent.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,34 +30,6 @@ EFault CFaults::Next()
     }
 }
 
-namespace {
-
-// The address and port of one end of a socket, as text and number.
-bool EndOf(int fd, bool peer, std::string& address, int& port)
-{
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    auto* sa = reinterpret_cast<sockaddr*>(&storage);
-    if ((peer ? getpeername(fd, sa, &length) : getsockname(fd, sa, &length)) != 0)
-        return false;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (storage.ss_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(&storage);
-        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
-        port = ntohs(in->sin_port);
-    } else if (storage.ss_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&storage);
-        inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
-        port = ntohs(in6->sin6_port);
-    } else {
-        return false;
-    }
-    address = text;
-    return true;
-}
-
-} // namespace
-
 bool ResetConnection(const std::string& remoteAddr, int remotePort, int localPort)
 {
     DIR* dir = opendir("/proc/self/fd");
@@ -73,8 +45,8 @@ bool ResetConnection(const std::string& remoteAddr, int remotePort, int localPor
         std::string localAddr;
         int peerPort = 0;
         int ownPort = 0;
-        if (!EndOf(static_cast<int>(fd), true, peerAddr, peerPort) || peerPort != remotePort ||
-            peerAddr != remoteAddr || !EndOf(static_cast<int>(fd), false, localAddr, ownPort) || ownPort != localPort)
+        if (!SocketEnd(static_cast<int>(fd), true, peerAddr, peerPort) || peerPort != remotePort ||
+            peerAddr != remoteAddr || !SocketEnd(static_cast<int>(fd), false, localAddr, ownPort) || ownPort != localPort)
             continue;
         // A zero linger makes the close that follows send a reset, and shutting
         // the socket down keeps any answer from going out before it.

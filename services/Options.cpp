@@ -62,7 +62,14 @@ std::string UsageText()
            "  --history DIR       folder of SYMBOL.csv daily histories for the charts (with --quotes)\n"
            "  --latency MS        wait this long before every answer\n"
            "  --fail-rate P       fail this share (0 to 1) of requests: refused, cut off or empty\n"
-           "  --threads N         request threads per port, one per open connection (default 64)\n"
+           "  --threads N         request threads per port: requests answered at once (default 64);\n"
+           "                      open connections hold none while they wait for a request\n"
+           "  --request-timeout S\n"
+           "                      a request must arrive whole within S seconds of its first byte\n"
+           "                      (a new connection: of its opening), else it gets 408 and the\n"
+           "                      connection closes (default 5)\n"
+           "  --keep-alive S      close a connection idle for S seconds between requests (default 5);\n"
+           "                      0: one request per connection\n"
            "  --quiet             no access log on standard error\n"
            "  --help              this text\n";
 }
@@ -157,7 +164,17 @@ std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::
             const auto n = number(1, 1024);
             if (!n)
                 return std::nullopt;
-            options.m_server.m_nThreads = static_cast<int>(*n);
+            options.m_server.m_limits.m_nThreads = static_cast<int>(*n);
+        } else if (name == "--request-timeout") {
+            const auto n = number(1, 3600);
+            if (!n)
+                return std::nullopt;
+            options.m_server.m_limits.m_requestTimeout = std::chrono::seconds(*n);
+        } else if (name == "--keep-alive") {
+            const auto n = number(0, 3600);
+            if (!n)
+                return std::nullopt;
+            options.m_server.m_limits.m_keepAliveTimeout = std::chrono::seconds(*n);
         } else {
             error = "unknown option \"" + name + "\" (see --help)";
             return std::nullopt;

@@ -1,10 +1,13 @@
 #include "services/Services.h"
 
+#include "services/ConnectionServer.h"
+
 #include <httplib.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <sstream>
 
 const char* RoleName(ERole role)
 {
@@ -64,31 +67,21 @@ bool CServices::Start(std::string& error)
 {
     // A client that goes away while it is answered must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    const int threads = std::max(m_config.m_nThreads, 1);
     for (int r = 0; r < kRoleCount; ++r) {
         const auto role = static_cast<ERole>(r);
         if (role == ERole::Unused)
             continue;
-        auto server = std::make_unique<httplib::Server>();
-        server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        auto server = std::make_unique<CConnectionServer>(m_config.m_limits);
         const auto handler = [this, role](const httplib::Request& req, httplib::Response& res) {
             Answer(role, req, res);
         };
-        // Small pages must not wait for the peer's delayed acknowledgement.
-        server->set_tcp_nodelay(true);
         // The accept loop wakes at this interval to see a stop that raced with its start.
         server->set_idle_interval(std::chrono::milliseconds(100));
         server->Get(".*", handler);
         server->Post(".*", handler);
         server->set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });
-        int port = 0;
-        if (m_config.m_nBasePort == 0) {
-            port = server->bind_to_any_port(m_config.m_strHost);
-        } else {
-            port = m_config.m_nBasePort + r;
-            if (!server->bind_to_port(m_config.m_strHost, port))
-                port = -1;
-        }
+        server->SetTimeoutLogger([this](const std::string& addr, int port) { LogTimeout(addr, port); });
+        const int port = server->Bind(m_config.m_strHost, m_config.m_nBasePort == 0 ? 0 : m_config.m_nBasePort + r);
         if (port <= 0) {
             error = "cannot listen on " + m_config.m_strHost + " port " +
                     (m_config.m_nBasePort == 0 ? std::string("(any)") : std::to_string(m_config.m_nBasePort + r)) +
@@ -117,6 +110,9 @@ void CServices::Stop()
     for (auto& thread : m_threads)
         if (thread.joinable())
             thread.join();
+    for (auto& server : m_servers)
+        if (server)
+            server->Shutdown();
     for (auto& server : m_servers)
         server.reset();
 }
@@ -178,4 +174,15 @@ void CServices::Log(const httplib::Request& request, const httplib::Response& re
                              std::to_string(response.status) + " " + std::to_string(response.body.size()) + "\n";
     std::lock_guard lock(m_logMutex);
     m_log << line << std::flush;
+}
+
+void CServices::LogTimeout(const std::string& remoteAddr, int remotePort)
+{
+    if (m_config.m_bQuiet)
+        return;
+    const auto seconds = std::chrono::duration<double>(m_config.m_limits.m_requestTimeout).count();
+    std::ostringstream line;
+    line << remoteAddr << ":" << remotePort << " \"-\" 408 0 (request not whole after " << seconds << " s)\n";
+    std::lock_guard lock(m_logMutex);
+    m_log << line.str() << std::flush;
 }

@@ -3,6 +3,7 @@
 // answers every path), an access log line per request, faults on demand, and a
 // clean stop.
 
+#include "services/ConnectionLimits.h"
 #include "services/Faults.h"
 #include "services/PageService.h"
 
@@ -14,10 +15,10 @@
 #include <thread>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }
+class CConnectionServer;
 
 enum class ERole { Summary, Quote, StockChart, SecondStockChart, Unused, FundChart, TechChart };
 constexpr int kRoleCount = 7;
@@ -29,7 +30,7 @@ struct SServerConfig {
     std::string m_strHost = "127.0.0.1";
     int m_nBasePort = kDefaultBasePort; // 0: each role takes a free port
     bool m_bQuiet = false;
-    int m_nThreads = 64; // request threads per port (one per open connection)
+    SConnectionLimits m_limits; // per port
     SFaultConfig m_faults;
 };
 
@@ -51,6 +52,7 @@ public:
 private:
     void Answer(ERole role, const httplib::Request& request, httplib::Response& response);
     void Log(const httplib::Request& request, const httplib::Response& response);
+    void LogTimeout(const std::string& remoteAddr, int remotePort);
     std::string LinkHost(const httplib::Request& request) const;
 
     SServerConfig m_config;
@@ -58,7 +60,7 @@ private:
     std::ostream& m_log;
     std::mutex m_logMutex;
     CFaults m_faults;
-    std::array<std::unique_ptr<httplib::Server>, kRoleCount> m_servers;
+    std::array<std::unique_ptr<CConnectionServer>, kRoleCount> m_servers;
     std::array<std::thread, kRoleCount> m_threads;
     std::array<int, kRoleCount> m_ports{};
 };

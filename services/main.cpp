@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,14 @@ int main(int argc, char** argv)
     if (options->m_bHelp) {
         std::cout << UsageText();
         return 0;
+    }
+
+    // Every open connection takes a file descriptor: allow as many as the system
+    // lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // SIGINT and SIGTERM are taken by sigwait below, in no other thread.

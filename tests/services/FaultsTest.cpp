@@ -11,7 +11,7 @@ TEST_F(FaultsTest, AFailRateOfOneFailsEveryRequestInTheThreeWays)
 {
     SServerConfig config;
     config.m_nBasePort = 0;
-    config.m_nThreads = 2;
+    config.m_limits.m_nThreads = 2;
     config.m_bQuiet = true;
     config.m_faults.m_dFailRate = 1.0;
     config.m_faults.m_nSeed = 11;

@@ -75,7 +75,7 @@ void CServicesTest::SetUp()
     m_market = std::make_shared<CSimMarket>(7);
     SServerConfig config;
     config.m_nBasePort = 0;
-    config.m_nThreads = 4;
+    config.m_limits.m_nThreads = 4;
     Restart(config);
 }
 

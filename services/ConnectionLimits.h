@@ -1,0 +1,19 @@
+#pragma once
+// How long the servers wait for a client, and how many requests they answer at
+// once, per port.
+
+#include <chrono>
+
+struct SConnectionLimits {
+    int m_nThreads = 64; // request threads: requests answered at once
+    // A request must arrive whole within this time of its first byte (a new
+    // connection's first request: of the connection's opening); else it is
+    // answered 408 and the connection closed.
+    std::chrono::milliseconds m_requestTimeout{5000};
+    // A connection waiting for its next request is closed after this time; 0: one
+    // request per connection.
+    std::chrono::milliseconds m_keepAliveTimeout{5000};
+    int m_nMaxRequestsPerConnection = 1000;
+    // A write that the socket takes nothing of for this long fails.
+    std::chrono::milliseconds m_writeTimeout{5000};
+};
