@@ -27,6 +27,23 @@ int StdIndexPosition(unsigned id)
 }
 }
 
+namespace {
+const CCommandEntry<CTavrinView> kPortfolioCommands[] = {
+    { ID_ADD_TICKER, ID_ADD_TICKER, [](CTavrinView& v, unsigned) { v.OnAddTicker(); }, nullptr },
+    { ID_ADD_FUND, ID_ADD_FUND, [](CTavrinView& v, unsigned) { v.OnAddFund(); }, nullptr },
+    { ID_DELETE_TICKER, ID_DELETE_TICKER, [](CTavrinView& v, unsigned) { v.OnDeleteTicker(); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
+    { ID_UPDATE_SELECTED, ID_UPDATE_SELECTED, [](CTavrinView& v, unsigned) { v.OnUpdateSelected(); },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
+    { ID_STD_COMPX, ID_STD_REMOVE_ALL, [](CTavrinView& v, unsigned id) { v.OnStandardTicker(id); }, nullptr },
+};
+}
+
+CTavrinView::CCommandTable CTavrinView::PortfolioCommands()
+{
+    return kPortfolioCommands;
+}
+
 void CTavrinView::InsertPlaceholder(int row)
 {
     row = Model().InsertItem(row, "New", m_nImageBase, nullptr);

@@ -154,14 +154,8 @@ std::vector<CStkTicker*> CTavrinView::SelectedTickers() const
 
 // --- commands ------------------------------------------------------------------------
 
-const CCommandEntry<CTavrinView> CTavrinView::s_commands[] = {
-    { ID_ADD_TICKER, ID_ADD_TICKER, [](CTavrinView& v, unsigned) { v.OnAddTicker(); }, nullptr },
-    { ID_ADD_FUND, ID_ADD_FUND, [](CTavrinView& v, unsigned) { v.OnAddFund(); }, nullptr },
-    { ID_DELETE_TICKER, ID_DELETE_TICKER, [](CTavrinView& v, unsigned) { v.OnDeleteTicker(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
-    { ID_UPDATE_SELECTED, ID_UPDATE_SELECTED, [](CTavrinView& v, unsigned) { v.OnUpdateSelected(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
-    { ID_STD_COMPX, ID_STD_REMOVE_ALL, [](CTavrinView& v, unsigned id) { v.OnStandardTicker(id); }, nullptr },
+namespace {
+const CCommandEntry<CTavrinView> kViewCommands[] = {
     { ID_VIEW_REFRESH, ID_VIEW_REFRESH, [](CTavrinView& v, unsigned) { v.OnRefreshPrices(); },
       [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.Model().GetItemCount() > 0); } },
     { ID_VIEW_LARGEICON, ID_VIEW_LARGEICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_ICON); },
@@ -178,17 +172,40 @@ const CCommandEntry<CTavrinView> CTavrinView::s_commands[] = {
           ui.SetCheck(v.m_bWideSelect ? 1 : 0);
       } },
 };
+}
+
+CTavrinView::CCommandTable CTavrinView::ViewCommands()
+{
+    return kViewCommands;
+}
+
+namespace {
+// Every command table of the view, in the order they are asked.
+std::span<const CTavrinView::CCommandTable> CommandTables()
+{
+    static const CTavrinView::CCommandTable tables[] = {
+        CTavrinView::ViewCommands(),
+        CTavrinView::PortfolioCommands(),
+    };
+    return tables;
+}
+}
 
 bool CTavrinView::OnCmdMsg(unsigned id)
 {
-    return DispatchCommand<CTavrinView>(*this, s_commands, id);
+    for (const CCommandTable& table : CommandTables())
+        if (DispatchCommand<CTavrinView>(*this, table, id))
+            return true;
+    return false;
 }
 
 bool CTavrinView::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
 {
-    return DispatchUpdate<CTavrinView>(*this, s_commands, id, ui);
+    for (const CCommandTable& table : CommandTables())
+        if (DispatchUpdate<CTavrinView>(*this, table, id, ui))
+            return true;
+    return false;
 }
-
 bool CTavrinView::IsFullRowDetails() const
 {
     return GetViewStyle() == LVS_REPORT && IsRowSelect();

@@ -47,9 +47,19 @@ public:
     // The width text saved at exit: each column's width and a blank.
     CString ColumnWidthText() const;
 
-    // Commands routed from the frame.
+    // Commands routed from the frame. The view has a command table of its own (display
+    // modes, refresh) and one per feature, each defined in the file that holds the
+    // feature's handlers.
+    using CCommandTable = std::span<const CCommandEntry<CTavrinView>>;
     bool OnCmdMsg(unsigned id) override;
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
+    static CCommandTable ViewCommands();
+    static CCommandTable PortfolioCommands();
+
+    // Display modes.
+    void OnViewStyle(int style);
+    void OnClientWidthSelection();
+    bool IsFullRowDetails() const;
 
     // Portfolio commands.
     void OnAddTicker();
@@ -89,14 +99,10 @@ protected:
     void OnSelectionChanged() override;
 
 private:
-    static const CCommandEntry<CTavrinView> s_commands[];
 
     void InsertPlaceholder(int row);
-    void OnViewStyle(int style);
-    void OnClientWidthSelection();
     // Drops every row that shows one of the given tickers (they are about to go).
     void DeleteRowsShowing(const CTickerArray::Items& tickers);
-    bool IsFullRowDetails() const;
 
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
