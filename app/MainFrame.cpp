@@ -20,7 +20,7 @@
 #include "platform/StatusText.h"
 #include "resources/CommandTables.h"
 #include "resources/StringTable.h"
-#include "view/DisplayText.h"
+#include "platform/DisplayText.h"
 #include "view/RowImages.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VersionInfo.h"
 #include "resources/CommandIds.h"
-#include "view/DisplayText.h"
+#include "platform/DisplayText.h"
 #include "view/TavrinView.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "view/DisplayText.h"
+#include "platform/DisplayText.h"
 
 CListModel::CListModel(QObject* parent)
     : QAbstractTableModel(parent)

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/Numbers.h"
-#include "view/DisplayText.h"
+#include "platform/DisplayText.h"
 
 namespace {
 // Cell texts are read into buffers of 260 characters.

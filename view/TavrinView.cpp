@@ -12,7 +12,7 @@
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
-#include "view/DisplayText.h"
+#include "platform/DisplayText.h"
 #include "view/RowImages.h"
 #include "view/ViewHost.h"
 

@@ -1,4 +1,4 @@
-#include "view/DisplayText.h"
+#include "platform/DisplayText.h"
 
 #include "platform/Utf8.h"
 
