@@ -46,11 +46,13 @@ bool CQtReplyReceiver::Call(std::function<void()> task)
     }, Qt::QueuedConnection);
 
     std::unique_lock lock(shared->mutex);
+    ++shared->nWaiting;
     shared->changed.wait(lock, [&] {
         if (shared->bClosed && call->state == CallState::Queued)
             call->state = CallState::Cancelled;
         return call->state == CallState::Done || call->state == CallState::Cancelled;
     });
+    --shared->nWaiting;
     return call->state == CallState::Done;
 }
 
@@ -61,6 +63,12 @@ void CQtReplyReceiver::Close()
         m_pShared->bClosed = true;
     }
     m_pShared->changed.notify_all();
+}
+
+int CQtReplyReceiver::WaitingCalls() const
+{
+    std::lock_guard lock(m_pShared->mutex);
+    return m_pShared->nWaiting;
 }
 
 bool CQtReplyReceiver::IsClosed() const

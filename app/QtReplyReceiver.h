@@ -16,12 +16,15 @@ public:
     bool Call(std::function<void()> task) override;
     void Close() override;
     bool IsClosed() const;
+    // Calls from other threads waiting for their task to run.
+    int WaitingCalls() const;
 
 private:
     struct CShared {
         std::mutex mutex;
         std::condition_variable changed;
         bool bClosed = false;
+        int nWaiting = 0;
     };
     std::shared_ptr<CShared> m_pShared = std::make_shared<CShared>();
 };

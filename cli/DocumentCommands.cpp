@@ -1,6 +1,5 @@
 // show, new and resave: the commands that open and write portfolio files.
 
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -119,13 +118,11 @@ int RunNewCommand(const CommandArgs& args)
         if (args[i].empty())
             return UsageError("an empty symbol", kNewUsage);
         auto ticker = doc.MakeTypedTicker(args[i].c_str());
-        bool listed = std::any_of(doc.m_arrTickers.begin(), doc.m_arrTickers.end(),
-            [&](const auto& existing) { return existing->m_strSymbol == ticker->m_strSymbol; });
-        if (listed) {
+        if (doc.FindTicker(ticker->m_strSymbol)) {
             std::fprintf(stderr, "tavrin-cli: %s is listed already; added once\n", ticker->m_strSymbol.c_str());
             continue;
         }
-        doc.m_arrTickers.push_back(std::move(ticker));
+        doc.AddTicker(std::move(ticker));
     }
     return doc.OnSaveDocument(args[0].c_str()) ? kExitOk : kExitFailed;
 }

@@ -20,6 +20,8 @@ CStkTicker::CStkTicker(const char* symbol) : m_strSymbol(symbol)
 void CStkTicker::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        // The list item's mask and image are stored as the file layout has them, although
+        // only the image is used again; the mask stays for files written by the original.
         ar << kSchema << m_bIndex << m_bAlert << m_lvItem.mask << m_lvItem.iImage << m_strSymbol << m_strLast
            << m_strChange << m_strVolume << m_strHigh << m_strLow << m_strLastUpdated << m_strHighTarget
            << m_strLowTarget << m_bMutualFund << static_cast<std::int32_t>(m_arrTrades.size());

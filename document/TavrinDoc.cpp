@@ -141,6 +141,8 @@ void CTavrinDoc::Serialize(CArchive& ar)
 {
     CSingleLock lock(m_mutex);
     if (ar.IsStoring()) {
+        // The interval is written twice on purpose: the file layout has it at offset 4
+        // and again after the market hours, and readers keep the second copy.
         ar << kVersion << m_nUpdateInterval << m_bSkipWeekends << m_nUpdateMode << m_strMarketOpen << m_strMarketClose
            << m_nUpdateInterval << m_nMaxPerRequest << m_bAskBeforeDelete << m_bAutoSave << m_bUpperCase
            << m_strProxyHost << m_strProxyPort << m_bUseProxy << m_strServerAddr[0] << m_strServerAddr[1]

@@ -280,12 +280,15 @@ int CTavrinView::CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const C
     case 2:
         return Sign(price(a->m_strChange) - price(b->m_strChange));
     case 3: {
+        // Deliberately the difference itself, not its sign, as the original list sorted.
         long long difference = DigitsValue(a->m_strVolume) - DigitsValue(b->m_strVolume);
         return static_cast<int>(std::clamp<long long>(difference, INT_MIN, INT_MAX));
     }
     case 4:
         return Sign(price(a->m_strHigh) - price(b->m_strHigh));
     case 5:
+        // Deliberately the whole-number parts only (12 3/8 and 12 7/8 sort as equal),
+        // unlike High beside it: users of the original rely on this order.
         return Sign(AtoI(doc.FractionToDecimal(a->m_strLow)) - AtoI(doc.FractionToDecimal(b->m_strLow)));
     case 6:
         return CompareNoCase(a->m_strLastUpdated, b->m_strLastUpdated);

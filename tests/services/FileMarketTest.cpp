@@ -93,16 +93,22 @@ TEST(FileMarketTest, ServesTheFileReadsItAgainAndKeepsTheLastGoodData)
     EXPECT_EQ(pages.Handle("/chart/x4_14-IBM-100D", "127.0.0.1", 8612).m_strContentType, "image/gif");
     EXPECT_EQ(pages.Handle("/chart/x4_14-GE-100D", "127.0.0.1", 8612).m_nStatus, 404); // no history file
 
+    // Each new version of the file gets a later modification time of its own, whatever
+    // the file system's clock granularity.
+    auto rewrite = [&quotes](const char* text) {
+        const fs::file_time_type before = fs::last_write_time(quotes);
+        std::ofstream(quotes) << text;
+        fs::last_write_time(quotes, before + std::chrono::seconds(2));
+    };
+
     // A faulty file: the error names the line, and the old data stays.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    std::ofstream(quotes) << "IBM,115,+4,116,111,2000000,NYSE\nGE,fifty,-1,51,49,200,NYSE\n";
+    rewrite("IBM,115,+4,116,111,2000000,NYSE\nGE,fifty,-1,51,49,200,NYSE\n");
     EXPECT_EQ(readIbm()->m_strLast, "112 3/8");
     EXPECT_NE(log.str().find("line 2: the last price \"fifty\""), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("still serving the data read before"), std::string::npos);
 
     // Mended: the new data is served.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    std::ofstream(quotes) << "IBM,115,+4,116,111,2000000,NYSE\nGE,50,-1,51,49,200,NYSE\n";
+    rewrite("IBM,115,+4,116,111,2000000,NYSE\nGE,50,-1,51,49,200,NYSE\n");
     EXPECT_EQ(readIbm()->m_strLast, "115");
     EXPECT_EQ(readIbm()->m_strVolume, "2,000,000");
 }

@@ -115,7 +115,8 @@ TEST(QtReplyReceiver, RunsTasksOnTheUserInterfaceThreadAndLetsWaitersGoWhenClose
     ran = false;
     result = -1;
     std::thread waiting([&] { result = receiver->Call([&] { ran = true; }) ? 1 : 0; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (receiver->WaitingCalls() == 0)
+        std::this_thread::yield();
     receiver->Close();
     waiting.join();
     EXPECT_EQ(result.load(), 0);

@@ -1,0 +1,101 @@
+// The document's own changes to its portfolio: inserting at a place, appending,
+// taking records out, and finding the first record of a symbol as the changes go on.
+
+#include <gtest/gtest.h>
+
+#include "document/TavrinDoc.h"
+
+namespace {
+
+std::vector<std::string> Symbols(const CTavrinDoc& doc)
+{
+    std::vector<std::string> symbols;
+    for (const auto& ticker : doc.m_arrTickers)
+        symbols.push_back(ticker->m_strSymbol.str());
+    return symbols;
+}
+
+CStkTicker* Add(CTavrinDoc& doc, const char* symbol, BOOL index = FALSE)
+{
+    auto ticker = std::make_unique<CStkTicker>(symbol);
+    ticker->m_bIndex = index;
+    return doc.AddTicker(std::move(ticker));
+}
+
+TEST(TickerChanges, InsertKeepsThePlaceGivenAndAppendsPastTheEnd)
+{
+    CTavrinDoc doc;
+    Add(doc, "AA");
+    Add(doc, "CC");
+    doc.SetModifiedFlag(FALSE);
+    doc.InsertTicker(1, std::make_unique<CStkTicker>("BB"));
+    EXPECT_TRUE(doc.IsModified());
+    doc.InsertTicker(99, std::make_unique<CStkTicker>("DD"));
+    EXPECT_EQ(Symbols(doc), (std::vector<std::string>{ "AA", "BB", "CC", "DD" }));
+}
+
+TEST(TickerChanges, FindGivesTheFirstRecordOfTheSymbolInPortfolioOrder)
+{
+    CTavrinDoc doc;
+    CStkTicker* later = Add(doc, "IBM");
+    EXPECT_EQ(doc.FindTicker("IBM"), later);
+    EXPECT_EQ(doc.FindTicker("ibm"), nullptr) << "symbols compare exactly";
+    EXPECT_EQ(doc.FindTicker("GE"), nullptr);
+
+    // A second IBM inserted in front becomes the first; taking it out makes the other
+    // one first again; appending a third changes nothing.
+    CStkTicker* first = doc.InsertTicker(0, std::make_unique<CStkTicker>("IBM"));
+    EXPECT_EQ(doc.FindTicker("IBM"), first);
+    Add(doc, "IBM");
+    EXPECT_EQ(doc.FindTicker("IBM"), first);
+    const CTickerArray::Items removed = doc.RemoveTickers({ first });
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].get(), first);
+    EXPECT_EQ(doc.FindTicker("IBM"), later);
+
+    // Emptied and reloaded portfolios are searched afresh.
+    doc.DeleteContents();
+    EXPECT_EQ(doc.FindTicker("IBM"), nullptr);
+    CStkTicker* again = Add(doc, "IBM");
+    EXPECT_EQ(doc.FindTicker("IBM"), again);
+}
+
+TEST(TickerChanges, RemoveTakesOutExactlyTheGivenRecordsInOnePass)
+{
+    CTavrinDoc doc;
+    CStkTicker* a = Add(doc, "IBM");
+    Add(doc, "GE");
+    CStkTicker* c = Add(doc, "IBM");
+    Add(doc, "KO");
+    doc.SetModifiedFlag(FALSE);
+
+    const CStkTicker stranger("XX");
+    EXPECT_TRUE(doc.RemoveTickers({ &stranger }).empty());
+    EXPECT_FALSE(doc.IsModified()) << "nothing removed, nothing changed";
+
+    const CTickerArray::Items removed = doc.RemoveTickers({ a, c });
+    EXPECT_EQ(removed.size(), 2u);
+    EXPECT_EQ(Symbols(doc), (std::vector<std::string>{ "GE", "KO" }));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(TickerChanges, RemoveStdIndexTickersTakesEveryIndexRecord)
+{
+    CTavrinDoc doc;
+    Add(doc, "INDU", TRUE);
+    Add(doc, "IBM");
+    Add(doc, "COMPX", TRUE);
+    doc.SetModifiedFlag(FALSE);
+    const CTickerArray::Items removed = doc.RemoveStdIndexTickers();
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0]->m_strSymbol.str(), "INDU");
+    EXPECT_EQ(removed[1]->m_strSymbol.str(), "COMPX");
+    EXPECT_EQ(Symbols(doc), (std::vector<std::string>{ "IBM" }));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.FindTicker("INDU"), nullptr);
+    doc.SetModifiedFlag(FALSE);
+    EXPECT_TRUE(doc.RemoveStdIndexTickers().empty());
+    EXPECT_FALSE(doc.IsModified());
+}
+
+} // namespace
