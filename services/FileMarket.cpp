@@ -179,8 +179,9 @@ CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text)
     return bars;
 }
 
-CFileMarket::CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log)
-    : m_strQuotesPath(std::move(quotesPath)), m_strHistoryDir(std::move(historyDir)), m_log(log)
+CFileMarket::CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log,
+                         std::chrono::steady_clock::duration recheck)
+    : m_strQuotesPath(std::move(quotesPath)), m_strHistoryDir(std::move(historyDir)), m_log(log), m_recheck(recheck)
 {
 }
 
@@ -228,7 +229,7 @@ std::shared_ptr<const SFileQuotes> CFileMarket::Current()
 {
     std::lock_guard lock(m_mutex);
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastCheck >= std::chrono::seconds(1)) {
+    if (now - m_lastCheck >= m_recheck) {
         m_lastCheck = now;
         const auto stamp = StampOf(m_strQuotesPath);
         if (stamp && !(*stamp == m_stamp) && !(*stamp == m_failedStamp)) {

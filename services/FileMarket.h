@@ -37,7 +37,9 @@ CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text);
 
 class CFileMarket final : public CMarket {
 public:
-    CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log);
+    // The quotes file is looked at again at most once every recheck.
+    CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log,
+                std::chrono::steady_clock::duration recheck = std::chrono::seconds(1));
 
     // The first reading of the quotes file; false with the message when it fails.
     bool Load(std::string& error);
@@ -65,5 +67,6 @@ private:
     std::shared_ptr<const SFileQuotes> m_quotes;
     SFileStamp m_stamp;       // of the data in service
     SFileStamp m_failedStamp; // of the last file that could not be read, reported once
+    std::chrono::steady_clock::duration m_recheck;
     std::chrono::steady_clock::time_point m_lastCheck;
 };

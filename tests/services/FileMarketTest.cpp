@@ -77,7 +77,9 @@ TEST(FileMarketTest, ServesTheFileReadsItAgainAndKeepsTheLastGoodData)
                                                   "2026-12-14,110,112,109,111 1/8,900000\n"
                                                   "2026-12-15,111,113,110,112 3/8,1234500\n";
     std::ostringstream log;
-    auto market = std::make_shared<CFileMarket>(quotes.string(), (dir / "history").string(), log);
+    // Looked at again at every reading, so the test needs no wait.
+    auto market = std::make_shared<CFileMarket>(quotes.string(), (dir / "history").string(), log,
+                                                std::chrono::steady_clock::duration::zero());
     std::string error;
     ASSERT_TRUE(market->Load(error)) << error;
     CPageService pages(market, [] { return std::chrono::system_clock::now(); });
