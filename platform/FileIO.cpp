@@ -2,13 +2,134 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
 namespace {
+// Where a write of path lands: the file a link points to, so the link stays a link.
+std::string WriteTarget(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::error_code failed;
+        const std::filesystem::path resolved = std::filesystem::canonical(path, failed);
+        if (!failed)
+            return resolved.string();
+    }
+    return path;
+}
+
+// The new contents of a file, written beside it and put in its place only when every
+// byte has reached the disk. Each step's result is checked: a buffered write can fail
+// only when it is flushed (a full disk), and that must fail the whole save.
+class CTemporaryFile {
+public:
+    CTemporaryFile() = default;
+    ~CTemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_strPath.empty())
+            ::unlink(m_strPath.c_str());
+    }
+    CTemporaryFile(const CTemporaryFile&) = delete;
+    CTemporaryFile& operator=(const CTemporaryFile&) = delete;
+
+    // Creates a new file beside target, with target's permissions when it exists and
+    // the usual ones (0666 less the umask) otherwise.
+    bool Create(const std::string& target)
+    {
+        struct stat info {};
+        if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return Fail(EISDIR);
+        static std::atomic<unsigned> s_nCounter { 0 };
+        static const unsigned s_nSeed = std::random_device {}();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".%08x%04x~", s_nSeed ^ static_cast<unsigned>(::getpid()),
+                          s_nCounter.fetch_add(1) & 0xFFFFu);
+            m_strPath = target + suffix;
+            m_fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                break;
+            m_strPath.clear();
+            if (errno != EEXIST)
+                return Fail(errno);
+        }
+        if (m_fd < 0)
+            return Fail(EEXIST);
+        if (::stat(target.c_str(), &info) == 0)
+            ::fchmod(m_fd, info.st_mode & 07777);
+        return true;
+    }
+
+    bool WriteAll(const std::string& bytes)
+    {
+        const char* next = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, next, left);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Fail(errno);
+            }
+            next += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    // Flushes the file to the disk, closes it and renames it over target.
+    bool Commit(const std::string& target)
+    {
+        if (::fdatasync(m_fd) != 0)
+            return Fail(errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            return Fail(errno);
+        if (::rename(m_strPath.c_str(), target.c_str()) != 0)
+            return Fail(errno);
+        m_strPath.clear();
+        SyncFolderOf(target);
+        return true;
+    }
+
+    int Error() const { return m_nError; }
+
+private:
+    bool Fail(int error)
+    {
+        m_nError = error;
+        return false;
+    }
+    // Makes the rename itself last; a failure here leaves a complete file either way.
+    static void SyncFolderOf(const std::string& target)
+    {
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    std::string m_strPath;
+    int m_fd = -1;
+    int m_nError = 0;
+};
+
 QString ToQString(const CString& text)
 {
     return QString::fromUtf8(text.c_str(), text.GetLength());
@@ -43,18 +164,10 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error)
 
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error)
 {
-    QSaveFile file(ToQString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = FromQString(file.errorString());
-        return false;
-    }
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        error = FromQString(file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = FromQString(file.errorString());
+    CTemporaryFile temporary;
+    const std::string target = WriteTarget(path.str());
+    if (!temporary.Create(target) || !temporary.WriteAll(bytes) || !temporary.Commit(target)) {
+        error = CString(std::strerror(temporary.Error()));
         return false;
     }
     return true;

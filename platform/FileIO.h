@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file reads and atomic writes. A write goes to a temporary file in the same
-// folder that replaces the target only when complete, so a failed save leaves the
-// old file as it was. Errors come back as a reason a person can read.
+// folder that replaces the target only when every byte of it has reached the disk, so a
+// failed save (a full disk, a missing folder) leaves the old file as it was and no
+// temporary file behind. Errors come back as a reason a person can read.
 
 #include <string>
 

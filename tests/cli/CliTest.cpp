@@ -2,6 +2,10 @@
 
 #include "tests/cli/CliFixture.h"
 
+#include <QFileInfo>
+
+#include "tests/support/FullFileSystem.h"
+
 TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
 {
     CRun made = Run({ "new", Path("p.tvn"), "ibm", "Compx", "COMPX", "msft", "ibm" });
@@ -105,4 +109,18 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
     CRun help = Run({ "--help" });
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("show FILE [--json]"), std::string::npos);
+}
+
+TEST_F(CliTest, ResaveOntoAFullDiskFailsAndLeavesNoFile)
+{
+    CFullFileSystem disk(64 * 1024);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.Error();
+    ASSERT_EQ(Run({ "new", Path("in.tvn"), "IBM", "GE", "KO", "T", "MSFT" }).status, 0);
+    disk.FillLeaving(0);
+    const QString out = QString::fromStdString(disk.PathOf("p.tvn"));
+    const CRun run = Run({ "resave", Path("in.tvn"), out });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
