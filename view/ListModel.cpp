@@ -152,6 +152,56 @@ bool CListModel::DeleteItem(int row)
     return true;
 }
 
+int CListModel::DeleteItemsIf(const std::function<bool(const CRow& row)>& remove)
+{
+    // The rows to delete, and their runs as [first, last].
+    std::vector<char> doomed(m_rows.size(), 0);
+    std::vector<std::pair<int, int>> runs;
+    for (const auto& row : m_rows) {
+        if (!remove(*row))
+            continue;
+        doomed[static_cast<std::size_t>(row->nPos)] = 1;
+        if (!runs.empty() && runs.back().second == row->nPos - 1)
+            runs.back().second = row->nPos;
+        else
+            runs.emplace_back(row->nPos, row->nPos);
+    }
+    if (runs.empty())
+        return 0;
+    int deleted = 0;
+    for (const auto& [first, last] : runs)
+        deleted += last - first + 1;
+
+    // A few runs keep the views' selection, focus and scroll position; many would cost
+    // a pass over the rows each, so they become one reset.
+    constexpr std::size_t kStepwiseRuns = 16;
+    if (m_nBatch || runs.size() > kStepwiseRuns) {
+        if (!m_nBatch)
+            beginResetModel();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (doomed[i])
+                UnindexRow(m_rows[i].get());
+            else
+                m_rows[kept++] = std::move(m_rows[i]);
+        }
+        m_rows.resize(kept);
+        Renumber(0);
+        if (!m_nBatch)
+            endResetModel();
+        return deleted;
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        beginRemoveRows({}, run->first, run->second);
+        for (int row = run->first; row <= run->second; ++row)
+            UnindexRow(m_rows[static_cast<std::size_t>(row)].get());
+        m_rows.erase(m_rows.begin() + run->first, m_rows.begin() + run->second + 1);
+        Renumber(static_cast<std::size_t>(run->first));
+        endRemoveRows();
+    }
+    return deleted;
+}
+
 void CListModel::DeleteAllItems()
 {
     if (!m_nBatch)

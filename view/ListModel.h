@@ -55,6 +55,9 @@ public:
     void SetItemText(int row, int column, const CString& text);
     void SetItemImage(int row, int image);
     bool DeleteItem(int row);
+    // Deletes every row for which remove returns true, in one pass over the rows: as a
+    // few removals when the rows form a few runs, else as one reset. Returns how many.
+    int DeleteItemsIf(const std::function<bool(const CRow& row)>& remove);
     void DeleteAllItems();
     // The first row whose label equals text without regard to case, or -1.
     int FindItem(const CString& text) const;

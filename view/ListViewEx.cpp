@@ -376,12 +376,22 @@ bool CListViewEx::IsRowSelected(int row) const
 
 int CListViewEx::GetNextSelectedItem(int after) const
 {
-    const QModelIndexList rows = m_pReport->selectionModel()->selectedRows();
-    int next = -1;
-    for (const QModelIndex& index : rows)
-        if (index.row() > after && (next == -1 || index.row() < next))
-            next = index.row();
-    return next;
+    // The selection is a few ranges of rows: walking it row by row costs about the
+    // rows walked, not the rows selected.
+    const QItemSelectionModel* selection = m_pReport->selectionModel();
+    for (int row = std::max(after + 1, 0); row < m_model.GetItemCount(); ++row)
+        if (selection->isRowSelected(row, {}))
+            return row;
+    return -1;
+}
+
+std::vector<int> CListViewEx::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pReport->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void CListViewEx::SelectRow(int row, bool select)

@@ -94,6 +94,8 @@ public:
     int GetSelectedCount() const;
     // The next selected row after `after` (-1: from the top), or -1.
     int GetNextSelectedItem(int after) const;
+    // Every selected row, top to bottom.
+    std::vector<int> SelectedRows() const;
     bool IsRowSelected(int row) const;
     void SelectRow(int row, bool select = true);
     void SetFocusRow(int row);

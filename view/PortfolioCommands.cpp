@@ -4,6 +4,8 @@
 
 #include "view/TavrinView.h"
 
+#include <unordered_set>
+
 #include "resources/CommandIds.h"
 #include "view/ConfirmDeleteDlg.h"
 
@@ -107,15 +109,21 @@ void CTavrinView::OnDeleteTicker()
 
 void CTavrinView::DeleteSelectedTickers()
 {
-    for (int row = GetNextSelectedItem(-1); row != -1; row = GetNextSelectedItem(-1)) {
-        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
-        // The row's own ticker goes, found by its address: another ticker with the same
-        // symbol stays.
-        CTickerArray::Items removed;
-        if (ticker)
-            removed = m_pDoc->RemoveTickers({ ticker });
-        Model().DeleteItem(row);
+    // Each selected row's own ticker goes, found by its address (another ticker with the
+    // same symbol stays), and every row that shows it goes with it; selected placeholder
+    // rows go too. One pass over the portfolio and one over the rows, however many.
+    std::vector<char> selected(static_cast<std::size_t>(Model().GetItemCount()), 0);
+    std::unordered_set<const CStkTicker*> tickers;
+    for (const int row : SelectedRows()) {
+        selected[static_cast<std::size_t>(row)] = 1;
+        if (auto* ticker = static_cast<const CStkTicker*>(Model().GetItemData(row)))
+            tickers.insert(ticker);
     }
+    CSingleLock lock(m_pDoc->m_mutex);
+    const CTickerArray::Items removed = m_pDoc->RemoveTickers(tickers);
+    Model().DeleteItemsIf([&](const CListModel::CRow& row) {
+        return selected[static_cast<std::size_t>(row.nPos)] || tickers.count(static_cast<const CStkTicker*>(row.lParam));
+    });
     InvalidateList();
 }
 
@@ -159,8 +167,14 @@ void CTavrinView::OnStandardTicker(unsigned id)
 void CTavrinView::RemoveStandardTickers()
 {
     CSingleLock lock(m_pDoc->m_mutex);
-    const CTickerArray::Items removed = m_pDoc->RemoveStdIndexTickers();
-    for (const auto& ticker : removed)
-        Model().DeleteItem(Model().FindItemData(ticker.get()));
+    DeleteRowsShowing(m_pDoc->RemoveStdIndexTickers());
+}
+
+void CTavrinView::DeleteRowsShowing(const CTickerArray::Items& tickers)
+{
+    std::unordered_set<const void*> gone;
+    for (const auto& ticker : tickers)
+        gone.insert(ticker.get());
+    Model().DeleteItemsIf([&gone](const CListModel::CRow& row) { return gone.count(row.lParam) != 0; });
 }
 

@@ -1,6 +1,7 @@
 // Times the quotes window with a portfolio of 10,000 tickers: rebuilding the list,
-// and handling the replies of a full refresh (pages of five symbols each, read and
-// applied, every row rewritten), as the window does on the user-interface thread.
+// handling the replies of a full refresh (pages of five symbols each, read and applied,
+// every row rewritten), as the window does on the user-interface thread, and deleting
+// every row at once (all selected, Delete).
 //   bench_ui [tickers] [rounds]
 
 #include <QApplication>
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
 
     std::vector<double> rebuild;
     std::vector<double> apply;
+    std::vector<double> removal;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -100,10 +102,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_ui: the replies were not applied\n");
             return 1;
         }
+
+        // Delete every row, then put the tickers back for the next round (not timed).
+        view->ReportList()->selectAll();
+        timer.restart();
+        view->DeleteSelectedTickers();
+        QCoreApplication::processEvents();
+        removal.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (!doc->m_arrTickers.empty() || view->Model().GetItemCount() != 0) {
+            std::fprintf(stderr, "bench_ui: the rows were not deleted\n");
+            return 1;
+        }
+        for (int i = 0; i < tickers; ++i)
+            doc->m_arrTickers.push_back(std::make_unique<CStkTicker>(Symbol(i).c_str()));
     }
     std::printf("tickers %d, rounds %d (median)\n", tickers, rounds);
     std::printf("rebuild list:            %8.1f ms\n", Median(rebuild));
     std::printf("apply a full refresh:    %8.1f ms  (%zu pages of up to 5 quotes)\n", Median(apply), replies.size());
+    std::printf("delete every row:        %8.1f ms  (goal: under 200 ms at 10,000)\n", Median(removal));
     app.GetMainWnd()->close();
     return 0;
 }

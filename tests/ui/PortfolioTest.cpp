@@ -141,6 +141,44 @@ TEST_F(PortfolioTest, DeleteRemovesTheRowsOwnTicker)
     EXPECT_TRUE(Doc()->IsModified());
 }
 
+TEST_F(PortfolioTest, ADestroyedTickerTakesEveryRowShowingItAlong)
+{
+    // With upper-casing off, ibm and IBM are two tickers; a quote for IBM rewrites the
+    // first row whose label is ibm in any case, so both rows then show the IBM ticker.
+    // Destroying it, by Delete or by removing the index tickers, must take both rows.
+    struct CCase {
+        const char* name;
+        BOOL bIndex;
+        unsigned command;
+    };
+    for (const CCase& c : { CCase { "Delete", FALSE, ID_DELETE_TICKER },
+                            CCase { "RemoveIndexTickers", TRUE, ID_STD_REMOVE_ALL } }) {
+        SCOPED_TRACE(c.name);
+        Doc()->DeleteContents();
+        Doc()->m_bUpperCase = FALSE;
+        AddTickers({ "ibm", "IBM", "GE" });
+        CStkTicker* upper = Doc()->m_arrTickers[1].get();
+        upper->m_bIndex = c.bIndex;
+        View()->Feed().ApplyQuote("IBM", "10", "+1", "11", "9", "100");
+        View()->ShowTickerRow(upper, -1);
+        ASSERT_EQ(View()->Model().GetItemData(0), upper);
+        ASSERT_EQ(View()->Model().GetItemData(1), upper);
+
+        const CString symbol = upper->m_strSymbol;
+        SelectRows({ 1 });
+        Trigger(c.command);
+        EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "ibm", "GE" }));
+        EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "GE" }));
+        for (int row = 0; row < View()->Model().GetItemCount(); ++row)
+            EXPECT_NE(View()->Model().GetItemData(row), upper) << "row " << row << " shows a destroyed ticker";
+        // What used to read the destroyed ticker: typing a symbol, sorting, Update Selected.
+        SelectRows({ 0 });
+        Trigger(ID_UPDATE_SELECTED);
+        emit View()->ReportList()->header()->sectionClicked(0);
+        EXPECT_EQ(View()->FindListedTicker(&symbol), nullptr);
+    }
+}
+
 TEST_F(PortfolioTest, DeleteAsksOnceForAllSelectedRowsWhenConfirmationIsOn)
 {
     AddTickers({ "AA", "BB", "CC", "DD" });
