@@ -12,12 +12,27 @@
 #include "app/QtReplyReceiver.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+#include "platform/StatusText.h"
 #include "platform/VersionInfo.h"
 #include "resources/CommandIds.h"
 #include "platform/DisplayText.h"
 #include "view/TavrinView.h"
 
 namespace {
+// A box's icon: its own, else the framework's convention: a question for Yes/No
+// boxes, a warning for every other one (they report errors).
+QMessageBox::Icon MessageBoxIcon(unsigned type)
+{
+    switch (type & 0xF0) {
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: break;
+    }
+    const unsigned buttons = type & 0xF;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? QMessageBox::Question : QMessageBox::Warning;
+}
+
 const char* const kFileFilter = "Tavrin Files (*.tvn);;All Files (*)";
 const char* const kExtension = ".tvn";
 }
@@ -31,8 +46,10 @@ CTavrinApp::~CTavrinApp()
 {
     if (m_pView)
         m_pView->OnDestroy();
-    if (m_bInstallMessageBoxes)
+    if (m_bInstallMessageBoxes) {
         SetMessageBoxHandler({});
+        SetMessageNoticeHandler({});
+    }
     if (m_pReceiver)
         m_pReceiver->Close();
     m_pFrame.reset();
@@ -59,8 +76,11 @@ bool CTavrinApp::InitInstance(const QStringList& arguments)
     m_recentFiles.ReadList();
 
     m_pReceiver = std::make_shared<CQtReplyReceiver>();
-    if (m_bInstallMessageBoxes)
+    if (m_bInstallMessageBoxes) {
         SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
+        SetMessageNoticeHandler(
+            [this](const CString& text, std::function<void()> closed) { ShowNotice(text, std::move(closed)); });
+    }
 
     m_pDoc = std::make_unique<CTavrinDoc>();
     m_pFrame = CreateMainFrame(this);
@@ -77,15 +97,12 @@ bool CTavrinApp::InitInstance(const QStringList& arguments)
 
 int CTavrinApp::ShowMessageBox(const CString& text, unsigned type)
 {
-    const bool question = (type & 0xF) != MB_OK;
     const int fallback = (type & 0xF) == MB_YESNO ? IDNO : ((type & 0xF) == MB_OK ? IDOK : IDCANCEL);
-    auto show = [this, &text, type, question]() -> int {
+    auto show = [this, &text, type]() -> int {
         QMessageBox box(m_pFrame && m_pFrame->isVisible() ? m_pFrame.get() : nullptr);
         box.setWindowTitle(ToDisplayText(m_strAppTitle));
         box.setText(ToDisplayText(text));
-        box.setIcon((type & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question
-                     : (type & 0xF0) == MB_ICONEXCLAMATION || question ? QMessageBox::Warning
-                                                                       : QMessageBox::Information);
+        box.setIcon(MessageBoxIcon(type));
         switch (type & 0xF) {
         case MB_YESNOCANCEL:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -116,6 +133,20 @@ int CTavrinApp::ShowMessageBox(const CString& text, unsigned type)
     if (m_pReceiver)
         m_pReceiver->Call([&answer, &show] { answer = show(); });
     return answer;
+}
+
+void CTavrinApp::ShowNotice(const CString& text, std::function<void()> closed)
+{
+    // Modeless: the window stays usable (and can be closed) while the notice is open.
+    auto* box = new QMessageBox(QMessageBox::Warning, ToDisplayText(m_strAppTitle), ToDisplayText(text), QMessageBox::Ok,
+                                m_pFrame.get());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
+        if (closed)
+            closed();
+    });
+    box->show();
 }
 
 void CTavrinApp::InitialUpdateFrame()
@@ -165,9 +196,19 @@ bool CTavrinApp::OpenDocumentFile(const CString& path)
     if (!SaveModified())
         return false;
     CString fullPath = FromDisplayText(QFileInfo(ToDisplayText(path)).absoluteFilePath());
-    // The rows are emptied first: opening replaces every ticker they point to.
+    // A damaged file can raise one message many times: it is shown once, and how often
+    // it came again goes to the status bar.
+    CMessageOnceScope once([](const CString& text, int repeats) {
+        SetStatusText("%s (repeated %d times)", text.c_str(), repeats);
+    });
+    // A file that cannot be read at all leaves the open portfolio as it was: its rows,
+    // title and countdown stay.
+    std::string bytes;
+    if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes))
+        return false;
+    // The rows are emptied first: reading replaces every ticker they point to.
     m_pView->ClearList(TRUE, FALSE);
-    if (!m_pDoc->OnOpenDocument(fullPath)) {
+    if (!m_pDoc->OpenFromBytes(bytes)) {
         // Whatever was read is dropped, and the document is a new untitled one, so
         // nothing can save an emptied portfolio over the file that was open before.
         m_pDoc->OnNewDocument();
@@ -227,7 +268,7 @@ bool CTavrinApp::SaveModified()
     if (!m_pDoc->IsModified())
         return true;
     CString name = m_pDoc->GetPathName().IsEmpty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName();
-    switch (AfxMessageBox(FormatString("Save changes to %s?", name.c_str()), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    switch (AfxMessageBox(FormatString("Save changes to %s?", name.c_str()), MB_YESNOCANCEL)) {
     case IDCANCEL:
         return false;
     case IDYES:

@@ -78,6 +78,7 @@ private:
     void InitialUpdateFrame();
     CString PromptFileName(bool open, const CString& suggested);
     int ShowMessageBox(const CString& text, unsigned type);
+    void ShowNotice(const CString& text, std::function<void()> closed);
 
     std::unique_ptr<CTavrinDoc> m_pDoc;
     std::shared_ptr<CQtReplyReceiver> m_pReceiver;

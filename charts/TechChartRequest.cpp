@@ -2,6 +2,7 @@
 
 #include "charts/TechIndicator.h"
 #include "document/StkTicker.h"
+#include "quotes/RequestTag.h"
 #include "quotes/ServerAddress.h"
 
 CString TechChartURL(const CStkTicker& ticker)
@@ -28,6 +29,6 @@ std::unique_ptr<CRequest> TechChartRequest(const CStkTicker* ticker)
         return nullptr;
     auto request = std::make_unique<CRequest>();
     request->m_strURL = TechChartURL(*ticker);
-    request->m_strTag = "TECH GRAPH:" + ticker->m_strSymbol;
+    request->m_strTag = CString(kTechChartTag) + ticker->m_strSymbol;
     return request;
 }

@@ -57,11 +57,16 @@ int RunRefreshCommand(const CommandArgs& args)
     doc.m_nPriceFormat = decimals ? 1 : 0;
 
     int unanswered = 0;
+    int failed = 0;
     if (!doc.m_arrTickers.empty()) {
         CFeedRun run(doc, nullptr);
         run.Feed().BuildQuoteRequests();
         unanswered = run.Finish(fetch.m_timeoutSeconds);
+        failed = run.Feed().m_nFailed;
     }
+    // A failed fetch is answered too (without a page); it still fails the command.
+    if (failed > 0)
+        std::fprintf(stderr, "tavrin-cli: %d of the requests failed\n", failed);
 
     std::fputs(QuoteTable(doc).c_str(), stdout);
     const std::vector<CReachedBand> reached = alerts ? ReachedBands(doc) : std::vector<CReachedBand>();
@@ -73,5 +78,5 @@ int RunRefreshCommand(const CommandArgs& args)
     // failure is on standard error all the same.
     if (!reached.empty())
         return kExitAlert;
-    return saved && unanswered == 0 ? kExitOk : kExitFailed;
+    return saved && unanswered == 0 && failed == 0 ? kExitOk : kExitFailed;
 }

@@ -197,12 +197,16 @@ BOOL CTavrinDoc::OnNewDocument()
 BOOL CTavrinDoc::OnOpenDocument(const CString& path)
 {
     std::string bytes;
+    return ReadDocumentFile(path, bytes) && OpenFromBytes(bytes);
+}
+
+bool CTavrinDoc::ReadDocumentFile(const CString& path, std::string& bytes)
+{
     CString reason;
-    if (!ReadWholeFile(path, bytes, reason)) {
-        AfxMessageBox(FileOpenErrorText(path, reason), MB_OK);
-        return FALSE;
-    }
-    return OpenFromBytes(bytes);
+    if (ReadWholeFile(path, bytes, reason))
+        return true;
+    AfxMessageBox(FileOpenErrorText(path, reason), MB_OK);
+    return false;
 }
 
 BOOL CTavrinDoc::OpenFromBytes(std::string_view bytes)

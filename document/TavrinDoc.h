@@ -96,7 +96,9 @@ public:
     // as message boxes and give FALSE: a file that cannot be read leaves the document as
     // it was; one that ends early leaves the portfolio empty.
     BOOL OnOpenDocument(const CString& path);
-    // The same for the bytes of a file already read.
+    // The two halves of an open: reading the whole file (a file that cannot be read is
+    // reported and changes nothing), and reading the portfolio from its bytes.
+    static bool ReadDocumentFile(const CString& path, std::string& bytes);
     BOOL OpenFromBytes(std::string_view bytes);
     // Writes the document to a file atomically; a failure is shown and leaves any old
     // file as it was.

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 std::mutex g_handlerMutex;
 MessageBoxHandler g_handler;
+MessageNoticeHandler g_noticeHandler;
 }
 
 int AfxMessageBox(const CString& text, unsigned type)
@@ -26,4 +29,63 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     std::lock_guard lock(g_handlerMutex);
     std::swap(g_handler, handler);
     return handler;
+}
+
+void ShowMessageNotice(const CString& text, std::function<void()> closed)
+{
+    MessageNoticeHandler handler;
+    {
+        std::lock_guard lock(g_handlerMutex);
+        handler = g_noticeHandler;
+    }
+    if (handler) {
+        handler(text, std::move(closed));
+        return;
+    }
+    AfxMessageBox(text, MB_OK);
+    if (closed)
+        closed();
+}
+
+MessageNoticeHandler SetMessageNoticeHandler(MessageNoticeHandler handler)
+{
+    std::lock_guard lock(g_handlerMutex);
+    std::swap(g_noticeHandler, handler);
+    return handler;
+}
+
+struct CMessageOnceScope::CSeen {
+    std::vector<std::pair<CString, int>> messages; // each text shown, with its repeats
+};
+
+CMessageOnceScope::CMessageOnceScope(Report report) : m_pSeen(std::make_shared<CSeen>()), m_report(std::move(report))
+{
+    std::lock_guard lock(g_handlerMutex);
+    m_previous = g_handler;
+    g_handler = [seen = m_pSeen, previous = m_previous](const CString& text, unsigned type) -> int {
+        for (auto& [shown, repeats] : seen->messages) {
+            if (shown == text) {
+                ++repeats;
+                return IDOK;
+            }
+        }
+        seen->messages.emplace_back(text, 0);
+        if (previous)
+            return previous(text, type);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return IDOK;
+    };
+}
+
+CMessageOnceScope::~CMessageOnceScope()
+{
+    {
+        std::lock_guard lock(g_handlerMutex);
+        g_handler = std::move(m_previous);
+    }
+    if (!m_report)
+        return;
+    for (const auto& [text, repeats] : m_pSeen->messages)
+        if (repeats > 0)
+            m_report(text, repeats);
 }

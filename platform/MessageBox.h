@@ -4,6 +4,7 @@
 // command-line tool prints to standard error; tests record the texts.
 
 #include <functional>
+#include <memory>
 
 #include "platform/CString.h"
 
@@ -14,6 +15,7 @@ enum : unsigned {
     MB_YESNO = 0x4,
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
 };
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
@@ -27,6 +29,13 @@ int AfxMessageBox(const CString& text, unsigned type = MB_OK);
 // Installs a handler and returns the previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
+// A notice: a message shown without holding up the thread that shows it, for as long
+// as the user keeps it open; closed runs (on the showing thread) once it is closed.
+// Without a handler it is a plain message box, closed as soon as it returns.
+using MessageNoticeHandler = std::function<void(const CString& text, std::function<void()> closed)>;
+void ShowMessageNotice(const CString& text, std::function<void()> closed);
+MessageNoticeHandler SetMessageNoticeHandler(MessageNoticeHandler handler);
+
 // Installs a handler for the life of the object (tests, the command-line tool).
 class CMessageBoxScope {
 public:
@@ -37,4 +46,34 @@ public:
 
 private:
     MessageBoxHandler m_previous;
+};
+
+// While a file is opened: a message already shown is not shown again; the box returns
+// IDOK at once. When the scope ends, report gets each repeated message with the number
+// of its repeats (the desktop puts it in the status bar), in the order first shown.
+class CMessageOnceScope {
+public:
+    using Report = std::function<void(const CString& text, int repeats)>;
+    explicit CMessageOnceScope(Report report);
+    ~CMessageOnceScope();
+    CMessageOnceScope(const CMessageOnceScope&) = delete;
+    CMessageOnceScope& operator=(const CMessageOnceScope&) = delete;
+
+private:
+    struct CSeen;
+    std::shared_ptr<CSeen> m_pSeen;
+    MessageBoxHandler m_previous;
+    Report m_report;
+};
+
+// Installs a notice handler for the life of the object (tests).
+class CMessageNoticeScope {
+public:
+    explicit CMessageNoticeScope(MessageNoticeHandler handler) : m_previous(SetMessageNoticeHandler(std::move(handler))) {}
+    ~CMessageNoticeScope() { SetMessageNoticeHandler(std::move(m_previous)); }
+    CMessageNoticeScope(const CMessageNoticeScope&) = delete;
+    CMessageNoticeScope& operator=(const CMessageNoticeScope&) = delete;
+
+private:
+    MessageNoticeHandler m_previous;
 };

@@ -17,11 +17,19 @@ bool TakeSign(std::string_view& text)
         text.remove_prefix(1);
     return negative;
 }
+
+// After the one sign there must be no other: "+-5" and "--5" read as 0, as in C.
+bool SecondSign(std::string_view text)
+{
+    return !text.empty() && (text[0] == '+' || text[0] == '-');
+}
 }
 
 double AtoF(std::string_view text)
 {
     bool negative = TakeSign(text);
+    if (SecondSign(text))
+        return 0;
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return negative ? -value : value;
@@ -30,6 +38,8 @@ double AtoF(std::string_view text)
 int AtoI(std::string_view text)
 {
     bool negative = TakeSign(text);
+    if (SecondSign(text))
+        return 0;
     long long value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range)

@@ -19,5 +19,17 @@ void SetUpdateText(const char* format, ...) __attribute__((format(printf, 1, 2))
 StatusTextSink SetStatusTextSink(StatusTextSink sink);
 StatusTextSink SetUpdateTextSink(StatusTextSink sink);
 
+// Installs a message pane sink for the life of the object (tests).
+class CStatusTextScope {
+public:
+    explicit CStatusTextScope(StatusTextSink sink) : m_previous(SetStatusTextSink(std::move(sink))) {}
+    ~CStatusTextScope() { SetStatusTextSink(std::move(m_previous)); }
+    CStatusTextScope(const CStatusTextScope&) = delete;
+    CStatusTextScope& operator=(const CStatusTextScope&) = delete;
+
+private:
+    StatusTextSink m_previous;
+};
+
 // Cuts a text to at most maxBytes without splitting a UTF-8 character.
 CString CutToLength(const CString& text, int maxBytes);

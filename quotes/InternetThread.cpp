@@ -25,16 +25,20 @@ CInternetThread::~CInternetThread()
 }
 
 void CInternetThread::Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target,
-                           std::shared_ptr<CRequestQueue> queue, std::shared_ptr<CSemaphore> semaphore)
+                           std::shared_ptr<CRequestQueue> queue, std::shared_ptr<CSemaphore> semaphore,
+                           std::shared_ptr<CFailureReports> failures)
 {
     m_hWndNotify = std::move(notify);
     m_pTarget = target;
     m_pQueue = std::move(queue);
     m_hSemaphore = std::move(semaphore);
-    // A failure is shown on the receiver's thread while this worker waits; once the
-    // receiver is gone the report returns at once.
+    m_pFailures = std::move(failures);
+    // A failure is shown to the user while this worker waits, one notice at a time;
+    // once the program ends the report returns at once.
     m_access.SetErrorReporter([this](const CString& text) {
-        if (m_hWndNotify)
+        if (m_pFailures)
+            m_nHeldFailures = m_pFailures->Report(text);
+        else if (m_hWndNotify)
             m_hWndNotify->Call([&text] { AfxMessageBox(text, MB_OK); });
     });
 }
@@ -152,7 +156,13 @@ bool CInternetThread::Fetch(CReplyNote& note)
         break;
     }
     m_access.CloseConnection();
-    SetStatusText("Ready");
+    // A failure held under another worker's notice leaves the message pane to that
+    // worker, which says how many it held.
+    if (m_nHeldFailures > 0)
+        SetStatusText("%s", CFailureReports::CountText(m_nHeldFailures).c_str());
+    else if (m_nHeldFailures == 0)
+        SetStatusText("Ready");
+    m_nHeldFailures = 0;
     return answered;
 }
 

@@ -14,6 +14,7 @@
 #include "quotes/Semaphore.h"
 
 #include "document/RequestQueue.h"
+#include "quotes/FailureReports.h"
 
 // What became of a request answered with the empty reply.
 struct CReplyNote {
@@ -39,11 +40,11 @@ public:
     CInternetThread(const CInternetThread&) = delete;
     CInternetThread& operator=(const CInternetThread&) = delete;
 
-    // notify: where replies and message boxes run; target: what handles the replies
-    // there (it must outlive the thread); queue: the requests, their lock, and the
-    // proxy and chart folder read under that lock.
+    // notify: where replies run; target: what handles the replies there (it must
+    // outlive the thread); queue: the requests, their lock, and the proxy and chart
+    // folder read under that lock; failures: how fetch failures are shown to the user.
     void Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyTarget* target, std::shared_ptr<CRequestQueue> queue,
-              std::shared_ptr<CSemaphore> semaphore);
+              std::shared_ptr<CSemaphore> semaphore, std::shared_ptr<CFailureReports> failures);
     void Start();
     // Ends the worker after the request in hand (set from the receiver's thread).
     void Stop() { m_bStop.store(true); }
@@ -76,6 +77,10 @@ private:
     bool SendEmptyReply(const CReplyNote& note);
 
     CWorkerReplyTarget* m_pTarget = nullptr;
+    std::shared_ptr<CFailureReports> m_pFailures;
+    // What the report of the current request's failure gave: 0 none or nothing held,
+    // above 0 failures held under its notice, -1 held under another worker's notice.
+    int m_nHeldFailures = 0;
     CString m_strChartDir; // taken with the request, under the lock
     std::thread m_thread;
     std::atomic<bool> m_bEnded{false};

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "quotes/PriceAlert.h"
 #include "quotes/QuoteParser.h"
+#include "quotes/RequestTag.h"
 #include "quotes/ServerAddress.h"
 
 namespace {
@@ -31,7 +32,8 @@ CString DropDollar(const CString& symbol)
 }
 
 CQuoteFeed::CQuoteFeed(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, CQuoteFeedObserver* observer)
-    : m_pDoc(doc), m_pReceiver(std::move(receiver)), m_pObserver(observer)
+    : m_pDoc(doc), m_pReceiver(std::move(receiver)), m_pObserver(observer),
+      m_pFailures(std::make_shared<CFailureReports>(m_pReceiver))
 {
 }
 
@@ -56,7 +58,7 @@ void CQuoteFeed::CreateWorkers(int processors)
     for (int i = 0; i < m_nWorkers; ++i) {
         auto worker = std::make_unique<CInternetThread>();
         worker->m_access.SetLimits(m_limits);
-        worker->Init(m_pReceiver, this, m_pDoc->m_pQueue, m_hSemaphore);
+        worker->Init(m_pReceiver, this, m_pDoc->m_pQueue, m_hSemaphore, m_pFailures);
         worker->Start();
         m_arrWorkers.push_back(std::move(worker));
     }
@@ -92,6 +94,7 @@ void CQuoteFeed::Shutdown()
     // "gone"; cancelling ends transfers in flight; then nobody can hold a worker up.
     if (m_pReceiver)
         m_pReceiver->Close();
+    m_pFailures->Close();
     for (auto& worker : m_arrStopped)
         worker->Cancel();
     JoinStopped(true);
@@ -212,10 +215,9 @@ int CQuoteFeed::OnWorkerReply(const char* tag, CReadMsg* msg)
     if (strTag.IsEmpty() || page.IsEmpty())
         return -1;
 
-    const int colon = strTag.Find(':');
-    if (colon >= 0) {
+    if (IsTechChartTag(strTag)) {
         if (m_pObserver)
-            m_pObserver->OnTechChartPage(strTag.Mid(colon + 1), page);
+            m_pObserver->OnTechChartPage(strTag.Mid(strTag.Find(':') + 1), page);
     } else if (page.Find("Market Summary") >= 0) {
         if (m_pObserver)
             m_pObserver->OnSummaryPage(page);

@@ -18,6 +18,7 @@
 
 #include "platform/CString.h"
 #include "platform/Types.h"
+#include "quotes/FailureReports.h"
 #include "quotes/IAccess.h"
 #include "quotes/InternetThread.h"
 #include "quotes/ReadMsg.h"
@@ -89,6 +90,8 @@ public:
     int QueueRequests(std::vector<std::unique_ptr<CRequest>> requests);
     // Wakes the lesser of count and m_nWorkers workers.
     void ReleaseWorkers(int count);
+    // How the pool's fetch failures are shown.
+    const CFailureReports& FailureReports() const { return *m_pFailures; }
 
     // --- replies ----------------------------------------------------------------
     // One worker reply: tag and msg null for an empty reply. Counts it, dispatches a
@@ -126,6 +129,7 @@ private:
     CTavrinDoc* m_pDoc;
     std::shared_ptr<CReplyReceiver> m_pReceiver;
     CQuoteFeedObserver* m_pObserver;
+    std::shared_ptr<CFailureReports> m_pFailures;
     std::vector<std::unique_ptr<CInternetThread>> m_arrStopped; // ended or ending, not joined
     bool m_bShutDown = false;
 };

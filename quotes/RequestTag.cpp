@@ -15,3 +15,8 @@ CString NormalizeTag(const CString& tag, const CString& url)
     const int equals = url.ReverseFind('=');
     return equals < 0 ? url : url.Mid(equals + 1);
 }
+
+bool IsTechChartTag(const CString& tag)
+{
+    return tag.str().starts_with(kTechChartTag);
+}

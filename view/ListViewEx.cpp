@@ -9,8 +9,10 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/Numbers.h"
+#include "resources/CommandTables.h"
 #include "platform/DisplayText.h"
 
 namespace {
@@ -44,7 +46,7 @@ CReportList::CReportList(CListViewEx* owner)
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setIconSize(QSize(16, 16));
     header()->setStretchLastSection(false);
@@ -69,14 +71,9 @@ void CReportList::resizeEvent(QResizeEvent* event)
 
 bool CReportList::event(QEvent* event)
 {
-    // With the list focused, Insert and Delete are the list's own keys, not the
-    // window's accelerators.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete) && key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && CListViewEx::IsListKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
     }
     return QTreeView::event(event);
 }
@@ -107,18 +104,25 @@ CListViewEx::CListViewEx(QWidget* parent)
     : QStackedWidget(parent)
     , m_pReport(new CReportList(this))
     , m_pIcons(new QListView(this))
-    , m_pDelegate(new CLabelDelegate(this))
+    , m_pReportDelegate(new CLabelDelegate(this))
+    , m_pIconDelegate(new CLabelDelegate(this))
+    , m_pEditTimer(new QTimer(this))
 {
     m_crTextBack = palette().color(QPalette::Base);
     m_crBack = m_crTextBack;
 
     m_pReport->setModel(&m_model);
-    m_pReport->setItemDelegate(m_pDelegate);
+    m_pReport->setItemDelegate(m_pReportDelegate);
     m_pIcons->setModel(&m_model);
     m_pIcons->setSelectionModel(m_pReport->selectionModel());
-    m_pIcons->setItemDelegate(m_pDelegate);
+    m_pIcons->setItemDelegate(m_pIconDelegate);
     m_pIcons->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pIcons->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // A row is selected whole in every mode, so the report and the icon modes agree on
+    // which rows are selected.
+    m_pIcons->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A click on a selected row starts the label edit after the double-click time
+    // (OnListMouse), so that a double click never starts one.
+    m_pIcons->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_pIcons->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pIcons->setResizeMode(QListView::Adjust);
     addWidget(m_pReport);
@@ -142,8 +146,13 @@ CListViewEx::CListViewEx(QWidget* parent)
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { OnSelectionChanged(); });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { OnSelectionChanged(); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { OnSelectionChanged(); });
-    connect(m_pDelegate, &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { LabelEditorClosed(hint); });
+    for (CLabelDelegate* delegate : { m_pReportDelegate, m_pIconDelegate })
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { LabelEditorClosed(hint); });
+    connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { LabelEditRowsGone(0, INT_MAX); });
+    connect(&m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { LabelEditRowsGone(first, last); });
+    m_pEditTimer->setSingleShot(true);
 }
 
 CListViewEx::~CListViewEx() = default;
@@ -449,6 +458,7 @@ void CListViewEx::BeginLabelEdit(const QModelIndex& index)
     m_editIndex = index;
     m_strEditText.clear();
     m_bEditCommitted = false;
+    m_bEditRunning = true;
 }
 
 void CListViewEx::CommitLabelEdit(const QString& text)
@@ -459,6 +469,9 @@ void CListViewEx::CommitLabelEdit(const QString& text)
 
 void CListViewEx::LabelEditorClosed(QAbstractItemDelegate::EndEditHint)
 {
+    if (!m_bEditRunning)
+        return;
+    m_bEditRunning = false;
     // Handled once the list has let go of the editor, since the owner may delete or
     // rebuild rows.
     const int row = m_editIndex.isValid() ? m_editIndex.row() : -1;
@@ -466,10 +479,18 @@ void CListViewEx::LabelEditorClosed(QAbstractItemDelegate::EndEditHint)
     const CString text = FromDisplayText(m_strEditText);
     m_editIndex = QPersistentModelIndex();
     m_bEditCommitted = false;
-    QMetaObject::invokeMethod(this, [this, row, committed, text] {
-        if (row >= 0)
-            OnEndLabelEdit(row, committed ? &text : nullptr);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, row, committed, text] { OnEndLabelEdit(row, committed ? &text : nullptr); },
+                              Qt::QueuedConnection);
+}
+
+void CListViewEx::LabelEditRowsGone(int first, int last)
+{
+    if (!m_bEditRunning || !m_editIndex.isValid() || m_editIndex.row() < first || m_editIndex.row() > last)
+        return;
+    m_bEditRunning = false;
+    m_editIndex = QPersistentModelIndex();
+    m_bEditCommitted = false;
+    QMetaObject::invokeMethod(this, [this] { OnEndLabelEdit(-1, nullptr); }, Qt::QueuedConnection);
 }
 
 void CListViewEx::OnKeyDown(int, Qt::KeyboardModifiers) {}
@@ -477,6 +498,65 @@ void CListViewEx::OnLButtonDblClk() {}
 void CListViewEx::OnContextMenu(const QPoint&) {}
 void CListViewEx::OnColumnClick(int) {}
 void CListViewEx::OnEndLabelEdit(int, const CString*) {}
+
+bool CListViewEx::IsListKey(const QKeyEvent& key)
+{
+    // Insert and Delete with whatever modifiers (the keypad's too), except Ctrl+Insert,
+    // which stays the window's Add fund.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Delete)
+        return true;
+    return key.key() == Qt::Key_Insert && !(modifiers & Qt::ControlModifier);
+}
+
+bool CListViewEx::IsWindowKey(const QKeyEvent& key)
+{
+    static const std::vector<QKeySequence> keys = [] {
+        std::vector<QKeySequence> made;
+        for (const CAccelEntry& entry : Accelerators())
+            made.emplace_back(QString::fromLatin1(entry.pszKey));
+        return made;
+    }();
+    const QKeySequence pressed(key.keyCombination());
+    return std::find(keys.begin(), keys.end(), pressed) != keys.end();
+}
+
+bool CListViewEx::OnListMouse(QAbstractItemView* list, QMouseEvent* mouse)
+{
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QModelIndex index = list->indexAt(mouse->position().toPoint());
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
+        m_pEditTimer->stop();
+        // A click where there is no row leaves selection and focus as they are.
+        if (!index.isValid())
+            return true;
+        m_nPressedSelectedRow = index.column() == 0 && mouse->modifiers() == Qt::NoModifier && IsRowSelected(index.row())
+                                    ? index.row()
+                                    : -1;
+        return false;
+    case QEvent::MouseButtonRelease:
+        // A click on the label of a row that was selected already edits it, once the time
+        // for a double click has passed without one.
+        if (index.isValid() && index.row() == m_nPressedSelectedRow) {
+            const int row = m_nPressedSelectedRow;
+            m_pEditTimer->disconnect();
+            connect(m_pEditTimer, &QTimer::timeout, this, [this, row] { EditLabel(row); });
+            m_pEditTimer->start(QApplication::doubleClickInterval());
+        }
+        m_nPressedSelectedRow = -1;
+        return false;
+    case QEvent::MouseButtonDblClick:
+        // Not passed on to the list: it neither edits nor changes the selection.
+        m_pEditTimer->stop();
+        m_nPressedSelectedRow = -1;
+        OnLButtonDblClk();
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool CListViewEx::eventFilter(QObject* watched, QEvent* event)
 {
@@ -492,31 +572,24 @@ bool CListViewEx::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (watched == list) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // A key of the window (a disabled command's, since an enabled one never
+            // arrives here) is not the list's: Ctrl+A does not select every row.
+            if (!IsListKey(*key) && IsWindowKey(*key))
+                return true;
             OnKeyDown(key->key(), key->modifiers());
         }
         break;
     case QEvent::ShortcutOverride:
-        if (watched == m_pIcons) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete) && key->modifiers() == Qt::NoModifier) {
-                event->accept();
-                return true;
-            }
+        if (watched == m_pIcons && IsListKey(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
         }
         break;
     case QEvent::MouseButtonPress:
-        if (watched == list->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            // A click where there is no row leaves selection and focus as they are.
-            if (mouse->button() == Qt::LeftButton && !list->indexAt(mouse->position().toPoint()).isValid())
-                return true;
-        }
-        break;
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        if (watched == list->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            OnLButtonDblClk();
+        if (watched == list->viewport() && OnListMouse(list, static_cast<QMouseEvent*>(event)))
             return true;
-        }
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:

@@ -6,10 +6,12 @@
 // text of saved widths. The other display modes (large icons, small icons, list) are
 // drawn by a plain icon view over the same rows and selection.
 
+#include <QKeyEvent>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 
 #include "platform/Types.h"
@@ -109,6 +111,11 @@ public:
     // Invalidates the whole list (rows and band).
     void InvalidateList();
 
+    // Insert and Delete, the list's own keys while it has the focus.
+    static bool IsListKey(const QKeyEvent& key);
+    // A key of one of the window's commands.
+    static bool IsWindowKey(const QKeyEvent& key);
+
     // Set by the label delegate while an edit runs.
     void BeginLabelEdit(const QModelIndex& index);
     void CommitLabelEdit(const QString& text);
@@ -129,13 +136,24 @@ protected:
 private:
     friend class CReportList;
     void LabelEditorClosed(QAbstractItemDelegate::EndEditHint hint);
+    // The rows of the running edit go away (the list is rebuilt): the edit ends as
+    // cancelled, since its editor closes without a word.
+    void LabelEditRowsGone(int first, int last);
+    // The list's own handling of a mouse event; true when the event is used up.
+    bool OnListMouse(QAbstractItemView* list, QMouseEvent* mouse);
 
     CListModel m_model;
     CReportList* m_pReport;
     QListView* m_pIcons;
-    CLabelDelegate* m_pDelegate;
+    // One label editor for each list: a delegate shared by two views would send the
+    // end of one view's edit to the other as well.
+    CLabelDelegate* m_pReportDelegate;
+    CLabelDelegate* m_pIconDelegate;
+    QTimer* m_pEditTimer;
+    int m_nPressedSelectedRow = -1; // a row that was selected when the mouse went down on it
     int m_nStyle = LVS_REPORT;
     QPersistentModelIndex m_editIndex;
     QString m_strEditText;
     bool m_bEditCommitted = false;
+    bool m_bEditRunning = false;
 };

@@ -136,7 +136,9 @@ void CTavrinView::OnUpdateSelected()
 
 void CTavrinView::OnRefreshPrices()
 {
-    m_pFeed->BuildQuoteRequests();
+    // Nothing for an empty portfolio, even while a placeholder row is shown.
+    if (!m_pDoc->m_arrTickers.empty())
+        m_pFeed->BuildQuoteRequests();
 }
 
 void CTavrinView::OnStandardTicker(unsigned id)

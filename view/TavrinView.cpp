@@ -233,8 +233,9 @@ void CTavrinView::OnClientWidthSelection()
 
 void CTavrinView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers != Qt::NoModifier)
-        return;
+    // The list looks at the key, whatever modifiers are held (Ctrl+Insert never comes
+    // here: it is the window's Add fund).
+    (void)modifiers;
     if (key == Qt::Key_Insert)
         InsertPlaceholder(Model().GetItemCount());
     else if (key == Qt::Key_Delete && GetSelectedCount() > 0)

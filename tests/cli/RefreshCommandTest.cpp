@@ -44,6 +44,44 @@ TEST_F(RefreshCommandTest, FetchesEveryQuotePrintsThemAndSaves)
     EXPECT_FALSE(doc.m_arrTickers[5]->m_strLastUpdated.IsEmpty());
 }
 
+TEST_F(RefreshCommandTest, FailedRequestsExitWithOneAndTheQuotesThatArrivedAreSaved)
+{
+    // The batch A..E is answered; the batch F gets a body cut off half way.
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        const std::string symbols = SymbolsOf(request.target);
+        if (symbols.find('+') != std::string::npos) {
+            response.set_content(QuoteRowsPage(symbols), "text/html");
+            return;
+        }
+        response.set_content_provider(5000, "text/html", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0)
+                return false;
+            sink.write("<HTML>F", 7);
+            return true;
+        });
+    });
+    server.Start();
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "A", "B", "C", "D", "E", "F" }).status, 0);
+    CRun refreshed = Run({ "refresh", Path("p.tvn"), "--save", "--server", ServerOption(server.Address()) });
+    EXPECT_EQ(refreshed.status, 1);
+    EXPECT_NE(refreshed.err.find("1 of the requests failed"), std::string::npos) << refreshed.err;
+    EXPECT_NE(refreshed.out.find("Symbol  Last"), std::string::npos) << refreshed.out;
+    CTavrinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("p.tvn").toStdString()));
+    EXPECT_EQ(doc.m_arrTickers[0]->m_strLast.str(), "2");
+    EXPECT_TRUE(doc.m_arrTickers[5]->m_strLast.IsEmpty());
+
+    // Nobody listening at all: every request fails.
+    CTestServer closed;
+    closed.Start();
+    const CString address = closed.Address();
+    closed.Stop();
+    refreshed = Run({ "refresh", Path("p.tvn"), "--server", ServerOption(address) });
+    EXPECT_EQ(refreshed.status, 1);
+    EXPECT_NE(refreshed.err.find("2 of the requests failed"), std::string::npos) << refreshed.err;
+}
+
 TEST_F(RefreshCommandTest, UnansweredRequestsEndAtTheTimeOutWithStatusOne)
 {
     CHangingServer server;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/Numbers.h"
 
 TEST(Numbers, ReadLikeAtofAndAtoi)
@@ -14,6 +16,16 @@ TEST(Numbers, ReadLikeAtofAndAtoi)
     EXPECT_EQ(AtoI("1,000"), 1);
     EXPECT_EQ(AtoI("x"), 0);
     EXPECT_EQ(AtoI("99999999999"), 2147483647);
+}
+
+TEST(Numbers, ReadExactlyAsTheCLibraryDoes)
+{
+    // The C library's own reading is the reference (this test runs in the "C" locale).
+    for (const char* text : { "+-5", "--5", "-+5", "++5", " - 5", "+5", "-5", " \t7x", "-0", "+.5", "-.5e1", "1e3",
+                              "5-", "." }) {
+        EXPECT_DOUBLE_EQ(AtoF(text), std::atof(text)) << text;
+        EXPECT_EQ(AtoI(text), std::atoi(text)) << text;
+    }
 }
 
 TEST(Numbers, FormatFixedHasSixDecimals)

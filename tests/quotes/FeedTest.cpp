@@ -271,6 +271,18 @@ TEST_F(FeedFixture, ChartAndSummaryPagesAreDivertedNotReadAsQuotes)
     EXPECT_EQ(m_feed->m_nOutstanding, 3);
 }
 
+TEST_F(FeedFixture, AColonInAQuoteSymbolKeepsItsBatchAQuoteReply)
+{
+    // Only the technical chart tag form goes down that path; a ':' in a symbol does not.
+    CStkTicker* ibm = Add("IBM");
+    Add("B:C");
+    m_feed->m_nOutstanding = 1;
+    EXPECT_EQ(Reply(*m_feed, "IBM+B:C", kRowPage), 0);
+    EXPECT_TRUE(m_observer.m_techPages.empty());
+    EXPECT_EQ(ibm->m_strLast, "1");
+    EXPECT_EQ(m_observer.Shown(ibm), 1);
+}
+
 // --- tags, URLs, chart files, semaphore ----------------------------------------------------
 
 TEST(NormalizeTag, RebuildsTagsFromTheUrl)
@@ -329,6 +341,7 @@ TEST(HttpUrl, PercentEncodesOnlyWhatAUrlCannotCarry)
 {
     EXPECT_EQ(PercentEncodeUrl("http://h/q?symbols=$INDU+BRK A&x=(1,2)%"), "http://h/q?symbols=$INDU+BRK%20A&x=(1,2)%");
     EXPECT_EQ(PercentEncodeUrl("a\"<>\\^`{|}b"), "a%22%3C%3E%5C%5E%60%7B%7C%7Db");
+    EXPECT_EQ(PercentEncodeUrl("http://h/q?symbols=IBM+B#C+GE"), "http://h/q?symbols=IBM+B%23C+GE");
     EXPECT_EQ(PercentEncodeUrl(CString("\x01\x7F\xC3\xA9", 4)), "%01%7F%C3%A9");
 }
 

@@ -67,6 +67,24 @@ TEST_F(PoolTest, TwelveRequestsWokenByFourGiveTwelveReplies)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(PoolTest, ASymbolWithAHashTravelsWholeAndKeepsItsBatch)
+{
+    // '#' would end the address there (the rest a fragment), losing GE and KO.
+    ServeQuotes();
+    Add("IBM");
+    Add("B#C");
+    CStkTicker* ge = Add("GE");
+    CStkTicker* ko = Add("KO");
+    m_feed->CreateWorkers(1);
+    EXPECT_EQ(m_feed->BuildQuoteRequests(), 1);
+    ASSERT_TRUE(Drain());
+    m_feed->Shutdown();
+    ASSERT_EQ(m_server.Seen().size(), 1u);
+    EXPECT_EQ(m_server.Seen()[0].target, "/money/quote/qc?symbols=IBM+B%23C+GE+KO");
+    EXPECT_EQ(ge->m_strLast, "2");
+    EXPECT_EQ(ko->m_strLast, "2");
+}
+
 TEST_F(PoolTest, ThreeBatchesBringOutstandingBackToZero)
 {
     ServeQuotes();

@@ -3,6 +3,8 @@
 
 #include "tests/ui/UiFixture.h"
 
+#include <cstdio>
+
 #include <QFile>
 
 #include "platform/FileIO.h"
@@ -114,6 +116,34 @@ TEST_F(DocumentCommandsTest, AFailedOpenLeavesANewUntitledDocument)
     CTavrinDoc check;
     ASSERT_TRUE(check.OnOpenDocument(good));
     EXPECT_EQ(check.m_arrTickers.size(), 1u);
+}
+
+TEST_F(DocumentCommandsTest, AFileThatCannotBeOpenedLeavesTheOpenPortfolioAlone)
+{
+    CString open = SavedPortfolio("open.tvn", { "IBM", "GE" });
+    CString gone = SavedPortfolio("gone.tvn", { "KO" });
+    Start({ QString::fromStdString(gone.str()) });
+    ASSERT_TRUE(m_bStarted);
+    m_app->OpenDocumentFile(open);
+    ASSERT_EQ(m_app->RecentFiles()[1], gone);
+    std::remove(gone.c_str());
+    Trigger(ID_ADD_TICKER);
+    TypeLabel("t");
+    const std::time_t countdownFrom = View()->Feed().m_timeLastUpdate;
+
+    // A recent file deleted from disk, with "Save changes" answered No.
+    m_nBoxAnswer = IDNO;
+    m_app->OnOpenRecentFile(1);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0], "Save changes to " + open.str() + "?");
+    EXPECT_NE(m_boxes[1].find("No such file or directory"), std::string::npos) << m_boxes[1];
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "GE", "T" }));
+    EXPECT_EQ(DocSymbols(), RowSymbols());
+    EXPECT_EQ(Doc()->GetPathName(), open);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - open.tvn"));
+    EXPECT_EQ(View()->Feed().m_timeLastUpdate, countdownFrom);
+    EXPECT_EQ(m_app->RecentFiles().GetSize(), 1) << "the file that is gone leaves the list";
 }
 
 TEST_F(DocumentCommandsTest, AnUnsupportedDocumentSavesOnlyThroughSaveAs)
