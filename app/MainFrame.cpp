@@ -137,6 +137,15 @@ bool CMainFrame::OnCreate()
         m_keyActions.emplace_back(id, action);
     }
     connect(m_pFileMenu, &QMenu::aboutToShow, this, [this] { RebuildRecentFiles(); });
+    // F10 opens the menu bar, as in every desktop program here.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().front());
+    });
+    addAction(menuKey);
 
     QPointer<CMainFrame> self(this);
     SetStatusTextSink([self](const CString& text) { PostToFrame(self, text, false); });

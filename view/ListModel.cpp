@@ -311,7 +311,9 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (index.column() > 0 && index.column() < static_cast<int>(m_columns.size()) && m_columns[static_cast<std::size_t>(index.column())].bRight)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        // The label has no alignment of its own: each view places it, left in the rows
+        // of a list, centred under the icon in Large Icons.
+        return index.column() == 0 ? QVariant() : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }

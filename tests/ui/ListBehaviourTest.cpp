@@ -1,0 +1,198 @@
+// How the quotes list answers the mouse and the keys: a click on a selected row's label
+// edits it but a double click never does; Insert and Delete whatever modifiers are held;
+// the window's keys win over the list's own; a refreshed row loses its selection in
+// every mode; an edit ends exactly once, whatever ends it; short labels are centred
+// under their large icons.
+
+#include "tests/ui/UiFixture.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QListView>
+#include <QMenuBar>
+#include <QTreeView>
+
+namespace {
+
+class ListBehaviourTest : public UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        Start();
+        ASSERT_TRUE(m_bStarted);
+        View()->StopTimer(View()->m_nUpdateTimer);
+        View()->StopTimer(View()->m_nClockTimer);
+    }
+    QPoint LabelPoint(int row) const
+    {
+        const QRect cell = View()->ReportList()->visualRect(View()->Model().index(row, 0));
+        return QPoint(cell.left() + cell.width() / 2, cell.center().y());
+    }
+    // A double click as the window system delivers it: press, release, double click,
+    // release.
+    static void DoubleClick(QWidget* widget, const QPoint& at)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(widget, &second);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    }
+    // Lets the time for a double click pass, with events running.
+    static void PastDoubleClickTime() { QTest::qWait(QApplication::doubleClickInterval() + 100); }
+};
+
+TEST_F(ListBehaviourTest, AClickOnASelectedLabelEditsItButADoubleClickNever)
+{
+    AddTickers({ "IBM", "GE" });
+    QWidget* viewport = View()->ReportList()->viewport();
+    SelectRows({ 0 });
+    DoubleClick(viewport, LabelPoint(0));
+    PastDoubleClickTime();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "GE" }));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, LabelPoint(0));
+    PastDoubleClickTime();
+    ASSERT_NE(Editor(), nullptr) << "the label of a selected row is edited in place";
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    Settle();
+}
+
+TEST_F(ListBehaviourTest, InsertAndDeleteAreTheListsKeysWhateverModifiersAreHeld)
+{
+    AddTickers({ "AA", "BB", "CC", "DD" });
+    QTreeView* list = View()->ReportList();
+    list->setFocus();
+    for (const Qt::KeyboardModifiers modifiers : { Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                                   Qt::KeyboardModifiers(Qt::KeypadModifier) }) {
+        SelectRows({ 0 });
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Insert, modifiers);
+        Settle();
+        ASSERT_NE(Editor(), nullptr) << modifiers;
+        EXPECT_EQ(RowSymbols().back(), "New") << "the list's Insert puts the placeholder at the end";
+        QTest::keyClick(Editor(), Qt::Key_Escape);
+        Settle();
+    }
+    for (const Qt::KeyboardModifiers modifiers : { Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                                   Qt::KeyboardModifiers(Qt::ControlModifier) }) {
+        SelectRows({ 0 });
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete, modifiers);
+        Settle();
+    }
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "CC", "DD" }));
+}
+
+TEST_F(ListBehaviourTest, TheWindowsKeysWinOverTheListsOwn)
+{
+    // Ctrl+A is Portfolio > Alert: it never selects every row, enabled or not.
+    AddTickers({ "AA", "BB", "CC" });
+    SelectRows({ 1 });
+    View()->ReportList()->setFocus();
+    QTest::keyClick(View()->ReportList(), Qt::Key_A, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 }));
+    // F10 opens the menu bar.
+    QTest::keyClick(View()->ReportList(), Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(Frame()->menuBar()->activeAction(), Frame()->menuBar()->actions().front());
+}
+
+TEST_F(ListBehaviourTest, AQuoteForASelectedRowLeavesItUnselectedInEveryMode)
+{
+    for (const unsigned mode : { ID_VIEW_DETAILS, ID_VIEW_LIST, ID_VIEW_SMALLICON, ID_VIEW_LARGEICON }) {
+        Doc()->DeleteContents();
+        AddTickers({ "AA", "BB", "CC" });
+        Trigger(mode);
+        QAbstractItemView* list = View()->ActiveList();
+        const QModelIndex bb = View()->Model().index(1, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(bb).center());
+        Settle();
+        ASSERT_TRUE(list->selectionModel()->isSelected(bb)) << mode;
+        ASSERT_EQ(View()->GetSelectedCount(), 1) << mode;
+        View()->Feed().ApplyQuote("BB", "5", "+1", "6", "4", "10");
+        View()->ShowTickerRow(Doc()->FindTicker("BB"), -1);
+        Settle();
+        EXPECT_FALSE(list->selectionModel()->isSelected(View()->Model().index(1, 0))) << mode;
+        EXPECT_EQ(View()->GetSelectedCount(), 0) << mode;
+    }
+}
+
+TEST_F(ListBehaviourTest, AnEditEndsOnceWhateverEndsIt)
+{
+    std::vector<std::string> warnings;
+    static std::vector<std::string>* s_warnings = nullptr;
+    s_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        s_warnings->push_back(text.toStdString());
+    });
+
+    AddTickers({ "AA" });
+    // Ended by Enter, by Escape, and in Small Icons mode too.
+    Trigger(ID_ADD_TICKER);
+    TypeLabel("bb");
+    Trigger(ID_ADD_TICKER);
+    TypeLabel("cc", Qt::Key_Escape);
+    Trigger(ID_VIEW_SMALLICON);
+    Trigger(ID_ADD_TICKER);
+    TypeLabel("dd");
+    Trigger(ID_VIEW_DETAILS);
+
+    // Ended by the list being rebuilt under it: Add fund, then a standard index while
+    // its placeholder is being edited. The next Add ticker makes a stock.
+    Trigger(ID_ADD_FUND);
+    ASSERT_NE(Editor(), nullptr);
+    Trigger(ID_STD_INDU);
+    Settle();
+    EXPECT_EQ(View()->m_bAddingFund, FALSE);
+    Trigger(ID_ADD_TICKER);
+    TypeLabel("ee");
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "BB", "DD", "INDU", "EE" }));
+    EXPECT_FALSE(Doc()->FindTicker("EE")->m_bMutualFund);
+    for (const std::string& warning : warnings)
+        EXPECT_EQ(warning.find("editor"), std::string::npos) << warning;
+}
+
+TEST_F(ListBehaviourTest, RefreshPricesDoesNothingForAnEmptyPortfolio)
+{
+    SetClock([] { return std::time_t(1'000'000); });
+    View()->StartTimers();
+    Trigger(ID_ADD_TICKER); // the placeholder row makes the list non-empty
+    ASSERT_TRUE(IsEnabled(ID_VIEW_REFRESH));
+    SetClock([] { return std::time_t(1'000'500); });
+    Trigger(ID_VIEW_REFRESH);
+    EXPECT_EQ(View()->Feed().m_timeLastUpdate, std::time_t(1'000'000)) << "the countdown is not restarted";
+    EXPECT_EQ(View()->Feed().m_nOutstanding, 0);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    Settle();
+}
+
+TEST_F(ListBehaviourTest, ShortLabelsAreCentredUnderTheirLargeIcons)
+{
+    AddTickers({ "T" });
+    Trigger(ID_VIEW_LARGEICON);
+    QListView* list = View()->IconList();
+    Frame()->resize(600, 400);
+    Settle();
+    const QRect item = list->visualRect(View()->Model().index(0, 0));
+    const QImage shot = list->viewport()->grab().toImage();
+    // The label's dark pixels, below the icon.
+    int left = item.right();
+    int right = item.left();
+    for (int y = item.top() + 34; y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LE(left, right) << "no label drawn";
+    EXPECT_NEAR((left + right) / 2.0, item.center().x(), 3.0);
+}
+
+} // namespace
