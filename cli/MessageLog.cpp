@@ -4,20 +4,17 @@
 
 CMessageLog::CMessageLog()
     : m_scope([this](const CString& text, unsigned type) {
-        m_messages.push_back(text);
-        bool repeated = false;
-        for (auto& [printed, repeats] : m_printed) {
-            if (printed == text) {
-                ++repeats;
-                repeated = true;
-                break;
-            }
-        }
-        if (!repeated) {
-            m_printed.emplace_back(text, 0);
+        std::uint32_t number = 0;
+        while (number < m_texts.size() && m_texts[number].text != text)
+            ++number;
+        if (number == m_texts.size()) {
+            m_texts.push_back({ text, 0 });
             std::fprintf(stderr, "%s\n", text.c_str());
             std::fflush(stderr);
+        } else {
+            ++m_texts[number].repeats;
         }
+        m_order.push_back(number);
         unsigned buttons = type & 0xF;
         return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
     })
@@ -26,7 +23,16 @@ CMessageLog::CMessageLog()
 
 CMessageLog::~CMessageLog()
 {
-    for (const auto& [text, repeats] : m_printed)
-        if (repeats > 0)
-            std::fprintf(stderr, "%s (repeated %d times)\n", text.c_str(), repeats);
+    for (const CText& text : m_texts)
+        if (text.repeats > 0)
+            std::fprintf(stderr, "%s (repeated %d times)\n", text.text.c_str(), text.repeats);
+}
+
+std::vector<CString> CMessageLog::Messages() const
+{
+    std::vector<CString> messages;
+    messages.reserve(m_order.size());
+    for (const std::uint32_t number : m_order)
+        messages.push_back(m_texts[number].text);
+    return messages;
 }

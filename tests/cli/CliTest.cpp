@@ -3,6 +3,9 @@
 #include "tests/cli/CliFixture.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "tests/support/FullFileSystem.h"
 
@@ -123,4 +126,30 @@ TEST_F(CliTest, ResaveOntoAFullDiskFailsAndLeavesNoFile)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(CliTest, AMessageRepeatedByAHostileFileIsPrintedOnceWithItsCount)
+{
+    // A file whose every ticker record is a bare unknown schema word: each raises the
+    // same message. It is read on, as the file says.
+    constexpr int kRecords = 20000;
+    CTavrinDoc empty;
+    std::string bytes = Read(Save("empty.tvn", empty));
+    bytes.resize(bytes.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((kRecords >> (8 * i)) & 0xFF);
+    for (int i = 0; i < kRecords; ++i)
+        bytes += std::string("\x07\x00\x00\x00", 4);
+    const QString hostile = Write("hostile.tvn", bytes);
+
+    CRun shown = Run({ "show", hostile });
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, "Unable to read ticker information.\n"
+                         "Unable to read ticker information. (repeated 19999 times)\n");
+
+    // --json keeps every message, in order.
+    shown = Run({ "show", hostile, "--json" });
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(shown.out)).object();
+    EXPECT_EQ(object.value("messages").toArray().size(), kRecords);
+    EXPECT_EQ(object.value("document").toObject().value("m_arrTickers").toArray().size(), kRecords);
 }

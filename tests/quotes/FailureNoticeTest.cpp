@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 #include "platform/StatusText.h"
 #include "tests/quotes/PoolFixture.h"
@@ -27,18 +28,32 @@ protected:
             Add(("S" + std::to_string(i)).c_str());
         m_doc.m_nMaxPerRequest = 1;
     }
-    // Runs replies until the first notice is open and the other three workers wait on it.
+    // Runs replies until the first notice is open and the other three workers wait on
+    // it (the waiting happens on the workers, so the condition is looked at often).
     bool AwaitHeldFailures()
     {
-        return m_receiver->RunUntil(
-            [this] { return m_notices.size() == 1 && m_feed->FailureReports().Waiting() == 3; },
-            std::chrono::seconds(30));
+        const auto held = [this] { return m_notices.size() == 1 && m_feed->FailureReports().Waiting() == 3; };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!m_receiver->RunUntil(held, std::chrono::milliseconds(10)))
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+        return true;
+    }
+    std::vector<CString> StatusTexts()
+    {
+        std::lock_guard lock(m_statusLock);
+        return m_status;
     }
 
     std::vector<CString> m_notices;
     std::function<void()> m_closeFirst;
+    // Status texts come from the workers' threads.
+    std::mutex m_statusLock;
     std::vector<CString> m_status;
-    CStatusTextScope m_statusScope { [this](const CString& text) { m_status.push_back(text); } };
+    CStatusTextScope m_statusScope { [this](const CString& text) {
+        std::lock_guard lock(m_statusLock);
+        m_status.push_back(text);
+    } };
     // The first notice stays open until the test closes it; later ones close at once.
     CMessageNoticeScope m_noticeScope { [this](const CString& text, std::function<void()> closed) {
         m_notices.push_back(text);
@@ -64,7 +79,8 @@ TEST_F(FailureNoticeTest, FailuresMeanwhileAreCountedNotShownAndEveryRequestIsAn
     EXPECT_EQ(m_feed->m_nFailed, 12);
     EXPECT_EQ(Replies() - static_cast<int>(m_notices.size()), 12) << "each notice is shown through the receiver too";
     EXPECT_LE(m_notices.size(), 9u) << "three failures were held under the first notice";
-    EXPECT_NE(std::find(m_status.begin(), m_status.end(), CString("3 more requests failed")), m_status.end());
+    const std::vector<CString> status = StatusTexts();
+    EXPECT_NE(std::find(status.begin(), status.end(), CString("3 more requests failed")), status.end());
 }
 
 TEST_F(FailureNoticeTest, EndingWhileTheNoticeIsOpenEndsEveryWorkerAtOnce)

@@ -146,6 +146,32 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeOpenedLeavesTheOpenPortfolioAlone)
     EXPECT_EQ(m_app->RecentFiles().GetSize(), 1) << "the file that is gone leaves the list";
 }
 
+TEST_F(DocumentCommandsTest, AMessageRepeatedByADamagedFileIsShownOnceAndCounted)
+{
+    // Every ticker record a bare unknown schema word: one message each, one box in all.
+    constexpr int kRecords = 500;
+    CString path = SavedPortfolio("damaged.tvn", {});
+    std::string bytes;
+    CString reason;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, reason));
+    bytes.resize(bytes.size() - 4);
+    bytes += std::string("\xF4\x01\x00\x00", 4);
+    for (int i = 0; i < kRecords; ++i)
+        bytes += std::string("\x07\x00\x00\x00", 4);
+    WriteBytes(path, bytes);
+    Start();
+    ASSERT_TRUE(m_bStarted);
+    EXPECT_TRUE(m_app->OpenDocumentFile(path));
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "Unable to read ticker information." }));
+    EXPECT_EQ(Frame()->MessagePane()->property("rawText").toString(),
+              QStringLiteral("Unable to read ticker information. (repeated 499 times)"));
+    EXPECT_EQ(Doc()->m_arrTickers.size(), static_cast<size_t>(kRecords));
+    // The next file's messages are shown again.
+    m_boxes.clear();
+    EXPECT_TRUE(m_app->OpenDocumentFile(path));
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
 TEST_F(DocumentCommandsTest, AnUnsupportedDocumentSavesOnlyThroughSaveAs)
 {
     CString path = Path("future.tvn");

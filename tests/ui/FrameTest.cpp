@@ -4,6 +4,8 @@
 #include "tests/ui/UiFixture.h"
 
 #include <QMenuBar>
+#include <QTimer>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -190,3 +192,34 @@ TEST_F(FrameTest, StatusTextsArriveFromAnyThreadInTheirOwnPanes)
     EXPECT_EQ(Frame()->MessagePane()->property("rawText").toString(), QStringLiteral("IBM: Connecting"));
 }
 }
+
+namespace {
+class MessageBoxIconTest : public UiFixture {};
+
+TEST_F(MessageBoxIconTest, BoxesWithoutAnIconOfTheirOwnCarryTheFrameworksOne)
+{
+    // The program's own boxes, not the test's recorder.
+    m_app = std::make_unique<CTavrinApp>(true);
+    ASSERT_TRUE(m_app->InitInstance({}));
+    struct CCase {
+        unsigned type;
+        QMessageBox::Icon icon;
+    };
+    for (const CCase& c : { CCase { MB_OK, QMessageBox::Warning }, CCase { MB_OKCANCEL, QMessageBox::Warning },
+                            CCase { MB_YESNO, QMessageBox::Question }, CCase { MB_YESNOCANCEL, QMessageBox::Question },
+                            CCase { MB_OK | MB_ICONINFORMATION, QMessageBox::Information } }) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->icon();
+                title = box->windowTitle();
+                box->reject();
+            }
+        });
+        AfxMessageBox("text", c.type);
+        EXPECT_EQ(shown, c.icon) << c.type;
+        EXPECT_EQ(title, QStringLiteral("Tavrin 1.2"));
+    }
+}
+} // namespace

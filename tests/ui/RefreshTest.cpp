@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QMessageBox>
+
 #include "app/QtReplyReceiver.h"
 
 namespace {
@@ -98,6 +100,41 @@ TEST_F(RefreshTest, ClosingWhileAServerHangsEndsPromptly)
     m_app.reset();
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+TEST_F(RefreshTest, WithTheServerGoneOneNoticeLeavesTheWindowUsableAndClosingEndsAtOnce)
+{
+    CTestServer closed;
+    closed.Start();
+    const CString address = closed.Address();
+    closed.Stop();
+    // The program's own message boxes and notices.
+    m_app = std::make_unique<CTavrinApp>(true);
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QApplication::setActiveWindow(Frame());
+    Doc()->m_strServerAddr[1] = address;
+    Doc()->m_nMaxPerRequest = 1;
+    for (int i = 0; i < 12; ++i)
+        Doc()->m_arrTickers.push_back(std::make_unique<CStkTicker>(("S" + std::to_string(i)).c_str()));
+    View()->OnRebuildList();
+
+    QTest::keyClick(Frame(), Qt::Key_F5);
+    const auto notices = [] {
+        std::vector<QMessageBox*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                shown.push_back(box);
+        return shown;
+    };
+    ASSERT_TRUE(WaitFor([&] { return notices().size() == 1 && View()->Feed().FailureReports().Waiting() > 0; }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window stays usable";
+    EXPECT_FALSE(notices().front()->text().isEmpty());
+
+    Doc()->SetModifiedFlag(FALSE);
+    const auto started = std::chrono::steady_clock::now();
+    Close();
+    m_app.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(QtReplyReceiver, RunsTasksOnTheUserInterfaceThreadAndLetsWaitersGoWhenClosed)
