@@ -5,12 +5,9 @@
 
 #include "tests/ui/UiFixture.h"
 
-#include <QHeaderView>
-
 #include <array>
 #include <string>
 
-#include "quotes/SummaryRequest.h"
 #include "summary/MktSumVw.h"
 #include "tests/support/Gate.h"
 #include "tests/support/SummaryPage.h"
