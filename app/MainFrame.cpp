@@ -21,6 +21,7 @@
 #include "resources/CommandTables.h"
 #include "resources/StringTable.h"
 #include "platform/DisplayText.h"
+#include "summary/MktSumVw.h"
 #include "view/RowImages.h"
 
 namespace {
@@ -219,6 +220,14 @@ QWidget* CMainFrame::SwitchView(QWidget* view)
 QWidget* CMainFrame::GetActiveView() const
 {
     return m_pViews->currentWidget();
+}
+
+CSummaryView* CMainFrame::CreateSummaryView(CTavrinView& quotesView)
+{
+    auto* view = new CMktSumVw(&quotesView, this);
+    m_pViews->addWidget(view);
+    view->OnInitialUpdate();
+    return view;
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow)

@@ -37,6 +37,7 @@ public:
     void TrackContextMenu(const QPoint& globalPos) override;
     QWidget* SwitchView(QWidget* view) override;
     QWidget* GetActiveView() const override;
+    CSummaryView* CreateSummaryView(CTavrinView& quotesView) override;
     QWidget* Window() override { return this; }
 
     // Runs a command through the active view, the application and the frame.

@@ -41,7 +41,7 @@ public:
     // step (countdown, alert tick). Never starts an update.
     virtual void OnLastReply() {}
     // A page holding "Market Summary": show the summary view and hand it the page.
-    // Until the summary view exists such a page is dropped.
+    // The summary is no longer pending once this returns.
     virtual void OnSummaryPage(const CString& page) { (void)page; }
     // A technical chart page (tag "TECH GRAPH:" + symbol): write its HTML page.
     virtual void OnTechChartPage(const CString& symbol, const CString& page) { (void)symbol; (void)page; }

@@ -134,6 +134,9 @@ void CTavrinView::OnLastReply()
     InvalidateList();
     ReportList()->viewport()->repaint();
     OnTimer(kClockTimerId);
+    // Commands that wait for the replies (the summary commands) are free again.
+    if (m_pHost)
+        m_pHost->OnCommandStateChanged();
 }
 
 int CTavrinView::GetSelectedTicker(CStkTicker*& ticker, int after) const
@@ -186,6 +189,7 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
     static const CTavrinView::CCommandTable tables[] = {
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
+        CTavrinView::SummaryCommands(),
     };
     return tables;
 }

@@ -15,6 +15,7 @@
 #include "quotes/QuoteFeed.h"
 #include "view/ListViewEx.h"
 
+class CSummaryView;
 class CViewHost;
 
 class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
@@ -29,6 +30,7 @@ public:
 
     CTavrinDoc* GetDocument() const { return m_pDoc; }
     CQuoteFeed& Feed() { return *m_pFeed; }
+    const CQuoteFeed& Feed() const { return *m_pFeed; }
 
     // Columns with their saved widths, rows from the document, workers, timers. Runs
     // for every new or opened document.
@@ -39,6 +41,9 @@ public:
     int OnRebuildList();
     void ShowTickerRow(CStkTicker* ticker, int row) override;
     void OnLastReply() override;
+    // A summary page: shows the summary view (made on the first page) and hands it
+    // the page.
+    void OnSummaryPage(const CString& page) override;
     // The next selected row after `after` (-1 from the top) or -1; ticker receives that
     // row's ticker, null for a placeholder or when there is none.
     int GetSelectedTicker(CStkTicker*& ticker, int after) const;
@@ -55,6 +60,7 @@ public:
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
+    static CCommandTable SummaryCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -71,6 +77,15 @@ public:
     void RemoveStandardTickers();
     void OnRefreshPrices();
     CStkTicker* FindListedTicker(const CString* text) const;
+
+    // Market summary commands. kind: kSummaryNYSE, kSummaryNASDAQ or kSummaryAMEX;
+    // any other kind queues nothing.
+    void RequestMarketSummary(int kind);
+    // Makes the summary view on first use and switches the window to it; FALSE when
+    // the view has no window to live in.
+    BOOL ShowSummaryView();
+    // View Market Summary: back to the summary view, once it exists.
+    void OnViewSummary();
 
     // Automatic refresh.
     void StartTimers();
@@ -89,6 +104,8 @@ public:
     unsigned m_nClockTimer = 0;
     BOOL m_bAddingFund = FALSE;
     int m_nImageBase = 0;
+    // The market summary view, null until the first summary page arrives.
+    CSummaryView* m_pSummaryView = nullptr;
 
 protected:
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;

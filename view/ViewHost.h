@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+class CSummaryView;
+class CTavrinView;
 class QWidget;
 
 class CViewHost {
@@ -17,6 +19,9 @@ public:
     // Puts a view in place of the active one; returns the one that was active.
     virtual QWidget* SwitchView(QWidget* view) = 0;
     virtual QWidget* GetActiveView() const = 0;
+    // Makes the market summary view of a quotes view (on the first summary page) and
+    // adds it to the window without showing it. It lives as long as the window.
+    virtual CSummaryView* CreateSummaryView(CTavrinView& quotesView) = 0;
     // The top-level window, the parent of dialogs.
     virtual QWidget* Window() = 0;
 };

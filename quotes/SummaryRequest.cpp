@@ -1,4 +1,4 @@
-#include "summary/SummaryRequest.h"
+#include "quotes/SummaryRequest.h"
 
 #include <array>
 #include <cctype>

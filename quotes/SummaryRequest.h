@@ -1,5 +1,7 @@
 #pragma once
-// The market summary requests: one page per exchange from the summary server.
+// The market summary requests: one page per exchange from the summary server. They sit
+// with the other request building, below both the quotes view that queues them and the
+// summary view that shows their pages.
 
 #include <memory>
 #include <string_view>

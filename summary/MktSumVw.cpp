@@ -1,0 +1,82 @@
+#include "summary/MktSumVw.h"
+
+#include <array>
+
+#include "resources/CommandIds.h"
+#include "summary/SummaryRows.h"
+#include "view/RowImages.h"
+#include "view/TavrinView.h"
+#include "view/ViewHost.h"
+
+namespace {
+// The width in pixels of each column of the report.
+constexpr std::array<int, kSummaryColumns> kColumnWidths = { 100, 100, 150, 100, 100 };
+
+const CCommandEntry<CMktSumVw> kSummaryViewCommands[] = {
+    { ID_VIEW_QUOTES, ID_VIEW_QUOTES, [](CMktSumVw& v, unsigned) { v.OnViewQuotes(); }, nullptr },
+};
+}
+
+CMktSumVw::CMktSumVw(CTavrinView* quotesView, CViewHost* host, QWidget* parent)
+    : CListViewEx(parent)
+    , m_pQuotesView(quotesView)
+    , m_pHost(host)
+{
+    setObjectName(QStringLiteral("MktSumVw"));
+    m_bShowSelAlways = true;
+}
+
+void CMktSumVw::OnInitialUpdate()
+{
+    Model().SetImages(RowImages());
+    m_nImageBase = 0;
+    std::vector<CListModel::CColumn> columns;
+    for (const char* heading : kSummaryColumnHeadings)
+        columns.push_back({ heading, !columns.empty() });
+    Model().SetColumns(std::move(columns));
+    for (int column = 0; column < kSummaryColumns; ++column)
+        SetColumnWidth(column, kColumnWidths[static_cast<std::size_t>(column)]);
+}
+
+void CMktSumVw::OnSummaryPage(const CString& page)
+{
+    LoadSummaryPage(page);
+}
+
+bool CMktSumVw::LoadSummaryPage(std::string_view page)
+{
+    if (!m_summary.LoadSummaryPage(page))
+        return false;
+    FillSummaryList();
+    return true;
+}
+
+void CMktSumVw::FillSummaryList()
+{
+    Model().BeginBatch();
+    Model().DeleteAllItems();
+    for (const CSummaryRow& row : SummaryRows(m_summary)) {
+        const auto& cells = row.m_strCells;
+        Model().SetItem(Model().GetItemCount(), cells[0], m_nImageBase + row.m_nImage, nullptr,
+                        { cells[1], cells[2], cells[3], cells[4] });
+    }
+    Model().EndBatch();
+    InvalidateList();
+    ReportList()->viewport()->repaint();
+}
+
+void CMktSumVw::OnViewQuotes()
+{
+    m_pQuotesView->Feed().m_bSummaryPending = FALSE;
+    m_pHost->SwitchView(m_pQuotesView);
+}
+
+bool CMktSumVw::OnCmdMsg(unsigned id)
+{
+    return DispatchCommand<CMktSumVw>(*this, kSummaryViewCommands, id);
+}
+
+bool CMktSumVw::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
+{
+    return DispatchUpdate<CMktSumVw>(*this, kSummaryViewCommands, id, ui);
+}
