@@ -60,6 +60,7 @@ CChartWindow::CChartWindow(CTavrinDoc& doc, QWidget* parent)
     splitter->addWidget(scroll);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({ 420, 580 }); // the picture gets the room
 
     m_pState->setObjectName(QStringLiteral("FolderState"));
     m_pOpenPage->setObjectName(QStringLiteral("OpenPage"));
