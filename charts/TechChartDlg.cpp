@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 
 namespace {
+// Spelled as the program has always shown it; users' notes and guides name it so.
 const char* const kCaption = "Techincal Charting";
 const char* const kChartTypes[] = { "Bar", "Line", "Candle" };
 const char* const kMovingAverages[] = { "None", "10 day", "20 day", "50 day", "100 day", "200 day" };
