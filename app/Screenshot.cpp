@@ -1,19 +1,25 @@
 // tavrin-screenshot: renders the main window with a portfolio after one full refresh,
-// through the program's own painting, into a PNG file; with --summary, the market
-// summary of an exchange once its report is shown. It runs without a display
-// (offscreen) unless a platform is named in QT_QPA_PLATFORM, and keeps its settings in
-// a temporary file so the user's own window placement is left alone.
-//   tavrin-screenshot [--summary EXCHANGE] OUT.png [PORTFOLIO.tvn] [WIDTHxHEIGHT]
+// through the program's own painting, into a PNG file. With --summary it renders the
+// market summary of an exchange once its report is shown; with --charts the chart
+// window, after fetching the portfolio's price charts, a comparison of its first two
+// rows and its technical charts into a temporary chart folder, with the newest chart
+// image shown. It runs without a display (offscreen) unless a platform is named in
+// QT_QPA_PLATFORM, and keeps its settings in a temporary file so the user's own window
+// placement is left alone.
+//   tavrin-screenshot [--summary EXCHANGE | --charts] OUT.png [PORTFOLIO.tvn] [WIDTHxHEIGHT]
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cstdio>
 
 #include "app/FrameWnd.h"
 #include "app/TavrinApp.h"
+#include "charts/ChartWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "quotes/SummaryRequest.h"
@@ -21,7 +27,8 @@
 #include "view/TavrinView.h"
 
 namespace {
-const char kUsage[] = "usage: tavrin-screenshot [--summary EXCHANGE] OUT.png [PORTFOLIO.tvn] [WIDTHxHEIGHT]\n";
+const char kUsage[] =
+    "usage: tavrin-screenshot [--summary EXCHANGE | --charts] OUT.png [PORTFOLIO.tvn] [WIDTHxHEIGHT]\n";
 
 // Runs the event loop until done() holds or 15 seconds have passed; returns done().
 template <class Done>
@@ -33,6 +40,47 @@ bool WaitUntil(Done done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return done();
 }
+
+// Runs the view's command and waits until every request it queued is answered.
+bool RunAndWait(CTavrinView* view, unsigned id)
+{
+    view->OnCmdMsg(id);
+    return WaitUntil([view] { return view->Feed().m_nOutstanding == 0; });
+}
+
+// Fetches charts into folder and shows the chart window on it with the newest image
+// selected; returns the window, or null when it did not open.
+QWidget* ShowCharts(CTavrinApp& app, const QString& folder, QSize size)
+{
+    CTavrinView* view = app.GetView();
+    {
+        CTavrinDoc* doc = app.GetDocument();
+        CSingleLock lock(doc->m_mutex);
+        doc->m_strChartDir = CString(QDir(folder).absolutePath().toStdString() + "/");
+    }
+    bool answered = RunAndWait(view, ID_REFRESH_GRAPHS);
+    if (view->Model().GetItemCount() > 1) {
+        view->SelectRow(0);
+        view->SelectRow(1);
+        answered = RunAndWait(view, ID_COMPARE_CHARTS) && answered;
+    }
+    answered = RunAndWait(view, ID_GET_ALL_TECH) && answered;
+    if (!answered)
+        std::fprintf(stderr, "tavrin-screenshot: some charts did not arrive\n");
+    view->OnCmdMsg(ID_SHOW_CHARTS);
+    CChartWindow* window = view->ChartWindow();
+    if (!window)
+        return nullptr;
+    window->resize(size);
+    window->Refresh();
+    QTreeWidget* list = window->ChartList();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        if (list->topLevelItem(row)->text(0).endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) {
+            list->setCurrentItem(list->topLevelItem(row));
+            break;
+        }
+    return window;
+}
 }
 
 int main(int argc, char* argv[])
@@ -43,6 +91,7 @@ int main(int argc, char* argv[])
     // OUT.png, PORTFOLIO.tvn and WIDTHxHEIGHT, in this order, around the options.
     QStringList arguments;
     int summaryKind = -1;
+    bool charts = false;
     const QStringList given = application.arguments();
     for (qsizetype i = 1; i < given.size(); ++i) {
         if (given[i] == QLatin1String("--summary") && i + 1 < given.size()) {
@@ -51,6 +100,8 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "tavrin-screenshot: EXCHANGE is one of NYSE, NASDAQ, AMEX\n%s", kUsage);
                 return 2;
             }
+        } else if (given[i] == QLatin1String("--charts")) {
+            charts = true;
         } else if (given[i].startsWith(QLatin1Char('-'))) {
             std::fprintf(stderr, "%s", kUsage);
             return 2;
@@ -58,11 +109,11 @@ int main(int argc, char* argv[])
             arguments.push_back(given[i]);
         }
     }
-    if (arguments.isEmpty()) {
+    if (arguments.isEmpty() || (charts && summaryKind >= 0)) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
-    QSize size(900, 400);
+    QSize size = charts ? QSize(1000, 560) : QSize(900, 400);
     if (arguments.size() > 2) {
         const QStringList parts = arguments[2].split(QLatin1Char('x'));
         if (parts.size() == 2)
@@ -81,23 +132,32 @@ int main(int argc, char* argv[])
     CFrameWnd* frame = app.GetMainWnd();
     frame->setGeometry(40, 40, size.width(), size.height());
     CTavrinView* view = app.GetView();
-    if (view->Model().GetItemCount() > 0) {
-        view->OnCmdMsg(ID_VIEW_REFRESH);
-        if (!WaitUntil([view] { return view->Feed().m_nOutstanding == 0; }))
-            std::fprintf(stderr, "tavrin-screenshot: some quotes did not arrive\n");
-    }
-    view->SelectRow(1);
-    view->ReportList()->setFocus();
+    QWidget* shown = frame;
     bool summaryShown = true;
-    if (summaryKind >= 0) {
-        view->RequestMarketSummary(summaryKind);
-        // The summary view has taken the window's place by the time its page is counted.
-        WaitUntil([view] { return view->Feed().m_nOutstanding == 0; });
-        summaryShown = frame->GetActiveView() != view;
+    if (charts) {
+        const QString folder = dir.filePath(QStringLiteral("charts"));
+        QDir().mkpath(folder);
+        shown = ShowCharts(app, folder, size);
+        if (!shown) {
+            std::fprintf(stderr, "tavrin-screenshot: the chart window did not open\n");
+            return 1;
+        }
+    } else {
+        if (view->Model().GetItemCount() > 0 && !RunAndWait(view, ID_VIEW_REFRESH))
+            std::fprintf(stderr, "tavrin-screenshot: some quotes did not arrive\n");
+        view->SelectRow(1);
+        view->ReportList()->setFocus();
+        if (summaryKind >= 0) {
+            view->RequestMarketSummary(summaryKind);
+            // The summary view has taken the window's place by the time its page is counted.
+            WaitUntil([view] { return view->Feed().m_nOutstanding == 0; });
+            summaryShown = frame->GetActiveView() != view;
+        }
     }
     QCoreApplication::processEvents();
-    const bool saved = summaryShown && frame->grab().save(arguments[0], "PNG");
-    // The quotes are not the user's changes: the portfolio file is left as it was.
+    const bool saved = summaryShown && shown->grab().save(arguments[0], "PNG");
+    // The quotes and the chart folder are not the user's changes: the portfolio file is
+    // left as it was.
     app.GetDocument()->SetModifiedFlag(FALSE);
     frame->close();
     if (!summaryShown) {

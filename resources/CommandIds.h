@@ -53,6 +53,8 @@ enum CommandId : unsigned {
     ID_TECH_CHARTING = 32838,
     ID_GET_SELECTED_TECH = 32839,
     ID_GET_ALL_TECH = 32840,
+    ID_SHOW_CHARTS = 32841,
+    ID_OPEN_CHART_FOLDER = 32842,
 };
 
 // The status-bar pane that shows the update texts.

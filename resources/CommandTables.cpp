@@ -9,7 +9,7 @@ using E = CMenuEntry;
 const E kSeparator {};
 
 // Each command's string: the status-bar prompt, a line break, the tool tip.
-constexpr std::array<std::pair<unsigned, const char*>, 50> kPrompts { {
+constexpr std::array<std::pair<unsigned, const char*>, 51> kPrompts { {
     { ID_FILE_NEW, "Create a new document\nNew" },
     { ID_FILE_OPEN, "Open an existing document\nOpen" },
     { ID_FILE_SAVE, "Save the active document\nSave" },
@@ -57,9 +57,10 @@ constexpr std::array<std::pair<unsigned, const char*>, 50> kPrompts { {
     { ID_ADD_FUND, "Add a mutual fund symbol to the portfolio.\nAdd mutual fund" },
     { ID_REFRESH_GRAPHS, "Refresh graphs of all the stocks in the portfolio.\nRefresh graphs" },
     { ID_TRADE, "Trade selected stock.\nBuy-Sell" },
-    { ID_TECH_CHARTING, "Set up technical charting.\nTechnical Charting" },
     { ID_GET_SELECTED_TECH, "Get technical charts for selected tickers.\nSelected technical charts." },
     { ID_GET_ALL_TECH, "Get technical charts for all tickers.\nGet all technical charts." },
+    { ID_SHOW_CHARTS, "Show the charts in the chart folder.\nShow charts" },
+    { ID_OPEN_CHART_FOLDER, "Open the chart folder in the file manager.\nOpen chart folder" },
 } };
 
 CString PromptString(unsigned id)
@@ -122,6 +123,9 @@ const std::vector<CMenuEntry>& MainMenu()
             E { "Technica&l Charting ...\tCtrl+L", ID_TECH_CHARTING, {} },
             E { "Get Selected Technical Charts", ID_GET_SELECTED_TECH, {} },
             E { "Get All Technical Charts", ID_GET_ALL_TECH, {} },
+            kSeparator,
+            E { "&Show Charts", ID_SHOW_CHARTS, {} },
+            E { "Open Chart &Folder", ID_OPEN_CHART_FOLDER, {} },
         } },
         E { "&View", 0, {
             E { "&Toolbar", ID_VIEW_TOOLBAR, {} },

@@ -34,9 +34,9 @@ const CCommandEntry<CTavrinView> kPortfolioCommands[] = {
     { ID_ADD_TICKER, ID_ADD_TICKER, [](CTavrinView& v, unsigned) { v.OnAddTicker(); }, nullptr },
     { ID_ADD_FUND, ID_ADD_FUND, [](CTavrinView& v, unsigned) { v.OnAddFund(); }, nullptr },
     { ID_DELETE_TICKER, ID_DELETE_TICKER, [](CTavrinView& v, unsigned) { v.OnDeleteTicker(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { v.OnUpdateNeedSelection(ui); } },
     { ID_UPDATE_SELECTED, ID_UPDATE_SELECTED, [](CTavrinView& v, unsigned) { v.OnUpdateSelected(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.GetSelectedCount() > 0); } },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { v.OnUpdateNeedSelection(ui); } },
     { ID_STD_COMPX, ID_STD_REMOVE_ALL, [](CTavrinView& v, unsigned id) { v.OnStandardTicker(id); }, nullptr },
 };
 }
@@ -80,6 +80,11 @@ void CTavrinView::OnEndLabelEdit(int row, const CString* text)
     }
     m_bAddingFund = FALSE;
     OnSelectionChanged();
+}
+
+void CTavrinView::OnUpdateNeedSelection(CCmdUI& ui) const
+{
+    ui.Enable(GetSelectedCount() > 0);
 }
 
 CStkTicker* CTavrinView::FindListedTicker(const CString* text) const

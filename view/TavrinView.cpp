@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "charts/ChartWindow.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
@@ -77,6 +78,9 @@ void CTavrinView::OnInitialUpdate()
     m_pFeed->CreateWorkers();
     StartTimers();
     OnSelectionChanged();
+    // A new or opened portfolio may keep its charts in another folder.
+    if (m_pChartWindow)
+        m_pChartWindow->Refresh();
 }
 
 void CTavrinView::OnDestroy()
@@ -160,7 +164,7 @@ std::vector<CStkTicker*> CTavrinView::SelectedTickers() const
 namespace {
 const CCommandEntry<CTavrinView> kViewCommands[] = {
     { ID_VIEW_REFRESH, ID_VIEW_REFRESH, [](CTavrinView& v, unsigned) { v.OnRefreshPrices(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.Model().GetItemCount() > 0); } },
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { v.OnUpdateRefreshGraphs(ui); } },
     { ID_VIEW_LARGEICON, ID_VIEW_LARGEICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_ICON); },
       [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.GetViewStyle() == LVS_ICON); } },
     { ID_VIEW_SMALLICON, ID_VIEW_SMALLICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_SMALLICON); },
@@ -190,6 +194,7 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
         CTavrinView::SummaryCommands(),
+        CTavrinView::ChartCommands(),
     };
     return tables;
 }

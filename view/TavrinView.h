@@ -6,6 +6,7 @@
 // the handling of replies) and the two timers of the automatic refresh: the update
 // timer (id 1) and the once-a-second clock (id 2).
 
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -16,6 +17,8 @@
 #include "view/ListViewEx.h"
 
 class CSummaryView;
+class CChartCommands;
+class CChartWindow;
 class CViewHost;
 
 class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
@@ -61,6 +64,7 @@ public:
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
     static CCommandTable SummaryCommands();
+    static CCommandTable ChartCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -77,6 +81,29 @@ public:
     void RemoveStandardTickers();
     void OnRefreshPrices();
     CStkTicker* FindListedTicker(const CString* text) const;
+    // Enabled while at least one row is selected.
+    void OnUpdateNeedSelection(CCmdUI& ui) const;
+
+    // Chart commands: requests queued through the charts' own code; price charts are
+    // written by the workers, technical chart pages here as they arrive.
+    void OnGetChart();
+    void OnCompareCharts();
+    void OnRefreshGraphs();
+    void OnTechnicalCharting();
+    void OnGetSelectedTechCharts();
+    void OnGetAllTechCharts();
+    void RequestTechChart(CStkTicker* ticker);
+    // The window on the chart folder, and the folder in the file manager.
+    void OnShowCharts();
+    void OnOpenChartFolder();
+    // Compare Charts needs more than one selected row.
+    void OnUpdateCompareCharts(CCmdUI& ui) const;
+    // Refresh Graphs and Refresh Prices need at least one row.
+    void OnUpdateRefreshGraphs(CCmdUI& ui) const;
+    void OnTechChartPage(const CString& symbol, const CString& page) override;
+    void OnEmptyReply(const CReplyNote& note) override;
+    // The chart window while it is open, else null.
+    CChartWindow* ChartWindow() const;
 
     // Market summary commands. kind: kSummaryNYSE, kSummaryNASDAQ or kSummaryAMEX;
     // any other kind queues nothing.
@@ -121,9 +148,12 @@ private:
     // Drops every row that shows one of the given tickers (they are about to go).
     void DeleteRowsShowing(const CTickerArray::Items& tickers);
 
+    CChartCommands Charts();
+
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
+    QPointer<CChartWindow> m_pChartWindow;
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;
