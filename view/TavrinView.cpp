@@ -173,6 +173,7 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
     static const CTavrinView::CCommandTable tables[] = {
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
+        CTavrinView::TradeCommands(),
     };
     return tables;
 }

@@ -55,6 +55,7 @@ public:
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
+    static CCommandTable TradeCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -71,6 +72,9 @@ public:
     void RemoveStandardTickers();
     void OnRefreshPrices();
     CStkTicker* FindListedTicker(const CString* text) const;
+
+    // Trade command: the Trade Details dialog on the first selected row's ticker.
+    void OnTrade();
 
     // Automatic refresh.
     void StartTimers();
