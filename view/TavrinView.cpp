@@ -1,7 +1,5 @@
 #include "view/TavrinView.h"
 
-#include <QCollator>
-
 #include <algorithm>
 #include <climits>
 
@@ -10,10 +8,10 @@
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
+#include "platform/TextOrder.h"
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
-#include "platform/DisplayText.h"
 #include "view/RowImages.h"
 #include "view/ViewHost.h"
 
@@ -24,17 +22,6 @@ const char* const kColumnWidthEntry = "Column Width";
 int Sign(double value)
 {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
-
-// The system's case-insensitive order of two texts.
-int CompareNoCase(const CString& a, const CString& b)
-{
-    static thread_local QCollator collator = [] {
-        QCollator made;
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
-    }();
-    return Sign(collator.compare(ToDisplayText(a), ToDisplayText(b)));
 }
 
 // The decimal digits of a text read as one number (thousands separators dropped).
@@ -195,6 +182,7 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
         CTavrinView::PortfolioCommands(),
         CTavrinView::SummaryCommands(),
         CTavrinView::ChartCommands(),
+        CTavrinView::TradeCommands(),
     };
     return tables;
 }

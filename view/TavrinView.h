@@ -65,6 +65,7 @@ public:
     static CCommandTable PortfolioCommands();
     static CCommandTable SummaryCommands();
     static CCommandTable ChartCommands();
+    static CCommandTable TradeCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -113,6 +114,9 @@ public:
     BOOL ShowSummaryView();
     // View Market Summary: back to the summary view, once it exists.
     void OnViewSummary();
+
+    // Trade command: the Trade Details dialog on the first selected row's ticker.
+    void OnTrade();
 
     // Automatic refresh.
     void StartTimers();

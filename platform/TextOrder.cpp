@@ -1,0 +1,16 @@
+#include "platform/TextOrder.h"
+
+#include <QCollator>
+
+#include "platform/DisplayText.h"
+
+int CompareNoCase(const CString& a, const CString& b)
+{
+    static thread_local QCollator collator = [] {
+        QCollator made;
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    const int order = collator.compare(ToDisplayText(a), ToDisplayText(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
