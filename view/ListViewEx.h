@@ -106,6 +106,8 @@ public:
     bool ListHasFocus() const;
     // Invalidates the whole list (rows and band).
     void InvalidateList();
+    // Redraws one row at once, across the whole width of the list.
+    void UpdateItem(int row);
 
     // Set by the label delegate while an edit runs.
     void BeginLabelEdit(const QModelIndex& index);

@@ -55,6 +55,7 @@ public:
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
+    static CCommandTable AlertCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -71,6 +72,12 @@ public:
     void RemoveStandardTickers();
     void OnRefreshPrices();
     CStkTicker* FindListedTicker(const CString* text) const;
+
+    // Price alerts: the Alert dialog over every ticker; the alert step of the clock tick
+    // (TRUE when it drew the user's attention); the attention itself.
+    void OnConfigAlert();
+    BOOL AlertTick();
+    void RaiseAlert();
 
     // Automatic refresh.
     void StartTimers();
