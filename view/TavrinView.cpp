@@ -187,6 +187,7 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
         CTavrinView::AlertCommands(),
+        CTavrinView::OptionsCommands(),
     };
     return tables;
 }

@@ -15,6 +15,7 @@
 #include "quotes/QuoteFeed.h"
 #include "view/ListViewEx.h"
 
+class COptionsSheet;
 class CViewHost;
 
 class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
@@ -56,6 +57,7 @@ public:
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
     static CCommandTable AlertCommands();
+    static CCommandTable OptionsCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -79,12 +81,17 @@ public:
     BOOL AlertTick();
     void RaiseAlert();
 
+    // The options sheet, and what its confirmed values change.
+    void OnOptions();
+
     // Automatic refresh.
     void StartTimers();
     void StopTimer(unsigned& id);
     void OnTimer(unsigned id);
     BOOL InUpdateWindow() const;
     int SecondsToNextUpdate() const;
+    // The running update timer's period in milliseconds, 0 when it is stopped.
+    int UpdateTimerPeriod() const { return m_updateTimer.isActive() ? m_updateTimer.interval() : 0; }
 
     // Row order of a column sort: ascending compares a with b, descending b with a.
     static int CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const CStkTicker* b, int column);
@@ -96,6 +103,8 @@ public:
     unsigned m_nClockTimer = 0;
     BOOL m_bAddingFund = FALSE;
     int m_nImageBase = 0;
+    // The options sheet while it is open.
+    COptionsSheet* m_pOptionsSheet = nullptr;
 
 protected:
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
