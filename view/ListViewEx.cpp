@@ -453,6 +453,19 @@ void CListViewEx::InvalidateList()
     m_pIcons->viewport()->update();
 }
 
+void CListViewEx::UpdateItem(int row)
+{
+    const QModelIndex index = m_model.index(row, 0);
+    if (!index.isValid())
+        return;
+    if (ActiveList() == m_pReport) {
+        const QRect cell = m_pReport->visualRect(index);
+        m_pReport->viewport()->repaint(0, cell.top(), m_pReport->viewport()->width(), cell.height());
+    } else {
+        m_pIcons->viewport()->repaint(m_pIcons->visualRect(index));
+    }
+}
+
 void CListViewEx::BeginLabelEdit(const QModelIndex& index)
 {
     m_editIndex = index;

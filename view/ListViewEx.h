@@ -110,6 +110,8 @@ public:
     bool ListHasFocus() const;
     // Invalidates the whole list (rows and band).
     void InvalidateList();
+    // Redraws one row at once, across the whole width of the list.
+    void UpdateItem(int row);
 
     // Insert and Delete, the list's own keys while it has the focus.
     static bool IsListKey(const QKeyEvent& key);

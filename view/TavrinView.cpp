@@ -183,6 +183,8 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
         CTavrinView::SummaryCommands(),
         CTavrinView::ChartCommands(),
         CTavrinView::TradeCommands(),
+        CTavrinView::AlertCommands(),
+        CTavrinView::OptionsCommands(),
     };
     return tables;
 }
@@ -237,12 +239,6 @@ void CTavrinView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         InsertPlaceholder(Model().GetItemCount());
     else if (key == Qt::Key_Delete && GetSelectedCount() > 0)
         OnDeleteTicker();
-}
-
-void CTavrinView::OnLButtonDblClk()
-{
-    // Kept from the list so that it never starts a label edit. The price alert dialog
-    // it is meant to open does not exist in this program yet.
 }
 
 void CTavrinView::OnContextMenu(const QPoint& globalPos)
@@ -337,6 +333,7 @@ void CTavrinView::OnTimer(unsigned id)
         return;
     CString text = ClockTickText(*m_pDoc, m_pDoc->m_arrTickers.size(), m_pFeed->m_timeLastUpdate, CurrentTime());
     SetUpdateText("%s", text.c_str());
+    AlertTick();
 }
 
 BOOL CTavrinView::InUpdateWindow() const

@@ -19,6 +19,7 @@
 class CSummaryView;
 class CChartCommands;
 class CChartWindow;
+class COptionsSheet;
 class CViewHost;
 
 class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
@@ -66,6 +67,8 @@ public:
     static CCommandTable SummaryCommands();
     static CCommandTable ChartCommands();
     static CCommandTable TradeCommands();
+    static CCommandTable AlertCommands();
+    static CCommandTable OptionsCommands();
 
     // Display modes.
     void OnViewStyle(int style);
@@ -118,12 +121,23 @@ public:
     // Trade command: the Trade Details dialog on the first selected row's ticker.
     void OnTrade();
 
+    // Price alerts: the Alert dialog over every ticker; the alert step of the clock tick
+    // (TRUE when it drew the user's attention); the attention itself.
+    void OnConfigAlert();
+    BOOL AlertTick();
+    void RaiseAlert();
+
+    // The options sheet, and what its confirmed values change.
+    void OnOptions();
+
     // Automatic refresh.
     void StartTimers();
     void StopTimer(unsigned& id);
     void OnTimer(unsigned id);
     BOOL InUpdateWindow() const;
     int SecondsToNextUpdate() const;
+    // The running update timer's period in milliseconds, 0 when it is stopped.
+    int UpdateTimerPeriod() const { return m_updateTimer.isActive() ? m_updateTimer.interval() : 0; }
 
     // Row order of a column sort: ascending compares a with b, descending b with a.
     static int CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const CStkTicker* b, int column);
@@ -137,6 +151,8 @@ public:
     int m_nImageBase = 0;
     // The market summary view, null until the first summary page arrives.
     CSummaryView* m_pSummaryView = nullptr;
+    // The options sheet while it is open.
+    COptionsSheet* m_pOptionsSheet = nullptr;
 
 protected:
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;

@@ -55,7 +55,7 @@ TEST_F(FrameTest, MenusCarryTheirTextsAndKeysAndUnbuiltCommandsAreDisabled)
     EXPECT_EQ(Frame()->MenuAction(ID_ADD_FUND)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
     EXPECT_EQ(Frame()->MenuAction(ID_VIEW_REFRESH)->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(Frame()->MenuAction(ID_ADD_TICKER)->statusTip(), QStringLiteral("Add a ticker symbol to the portfolio."));
-    for (unsigned id : { ID_FILE_PRINT, ID_WINDOW_SPLIT, ID_CONFIG_ALERT })
+    for (unsigned id : { ID_FILE_PRINT, ID_WINDOW_SPLIT })
         EXPECT_FALSE(IsEnabled(id)) << id;
     for (unsigned id : { ID_FILE_NEW, ID_FILE_SAVE_AS, ID_APP_ABOUT, ID_STD_ADD_ALL, ID_VIEW_LIST })
         EXPECT_TRUE(IsEnabled(id)) << id;

@@ -6,10 +6,12 @@
 
 #include "tests/ui/UiFixture.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QListView>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -40,6 +42,17 @@ protected:
         QApplication::sendEvent(widget, &second);
         QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     }
+    // Closes the next modal dialog as soon as it shows (Cancel); counts the dialogs.
+    void CloseNextDialog()
+    {
+        QTimer::singleShot(0, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++m_nDialogs;
+                dialog->reject();
+            }
+        });
+    }
+    int m_nDialogs = 0;
     // Lets the time for a double click pass, with events running.
     static void PastDoubleClickTime() { QTest::qWait(QApplication::doubleClickInterval() + 100); }
 };
@@ -49,8 +62,10 @@ TEST_F(ListBehaviourTest, AClickOnASelectedLabelEditsItButADoubleClickNever)
     AddTickers({ "IBM", "GE" });
     QWidget* viewport = View()->ReportList()->viewport();
     SelectRows({ 0 });
+    CloseNextDialog(); // the double click opens the row's alert dialog
     DoubleClick(viewport, LabelPoint(0));
     PastDoubleClickTime();
+    EXPECT_EQ(m_nDialogs, 1);
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "GE" }));
 
@@ -89,14 +104,18 @@ TEST_F(ListBehaviourTest, InsertAndDeleteAreTheListsKeysWhateverModifiersAreHeld
 
 TEST_F(ListBehaviourTest, TheWindowsKeysWinOverTheListsOwn)
 {
-    // Ctrl+A is Portfolio > Alert: it never selects every row, enabled or not.
+    // Ctrl+A is Portfolio > Alert: it opens the alert dialog and never selects every row.
     AddTickers({ "AA", "BB", "CC" });
     SelectRows({ 1 });
     View()->ReportList()->setFocus();
+    CloseNextDialog();
     QTest::keyClick(View()->ReportList(), Qt::Key_A, Qt::ControlModifier);
     Settle();
+    EXPECT_EQ(m_nDialogs, 1);
     EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 }));
     // F10 opens the menu bar.
+    QApplication::setActiveWindow(Frame());
+    View()->ReportList()->setFocus();
     QTest::keyClick(View()->ReportList(), Qt::Key_F10);
     Settle();
     EXPECT_EQ(Frame()->menuBar()->activeAction(), Frame()->menuBar()->actions().front());

@@ -1,0 +1,64 @@
+// Price alerts in the quotes view: the Alert dialog over the whole portfolio (Portfolio >
+// Alert) or over one row (a double click), and the alert step of the clock tick, which
+// shows the lamp in the rows whose band is reached and draws the user's attention once.
+
+#include "view/TavrinView.h"
+
+#include "quotes/PriceAlert.h"
+#include "resources/CommandIds.h"
+#include "view/AlertAction.h"
+#include "view/AlertDlg.h"
+#include "view/ViewHost.h"
+
+namespace {
+const CCommandEntry<CTavrinView> kAlertCommands[] = {
+    { ID_CONFIG_ALERT, ID_CONFIG_ALERT, [](CTavrinView& v, unsigned) { v.OnConfigAlert(); }, nullptr },
+};
+}
+
+CTavrinView::CCommandTable CTavrinView::AlertCommands()
+{
+    return kAlertCommands;
+}
+
+void CTavrinView::OnConfigAlert()
+{
+    std::vector<CStkTicker*> tickers;
+    tickers.reserve(m_pDoc->m_arrTickers.size());
+    for (const auto& ticker : m_pDoc->m_arrTickers)
+        tickers.push_back(ticker.get());
+    CAlertDlg dialog(tickers, m_pDoc, window());
+    dialog.exec();
+}
+
+void CTavrinView::OnLButtonDblClk()
+{
+    // The list never sees the double click, so it starts no label edit.
+    CStkTicker* ticker = nullptr;
+    const int row = GetSelectedTicker(ticker, -1);
+    if (row == -1 || !ticker)
+        return;
+    CAlertDlg dialog({ ticker }, m_pDoc, window());
+    dialog.exec();
+    UpdateItem(row);
+}
+
+BOOL CTavrinView::AlertTick()
+{
+    const CAlertStep step = ClockTickAlert(*m_pDoc, m_pFeed->m_nOutstanding, m_nImageBase);
+    if (!step.Fired())
+        return FALSE;
+    // The rows are replaced with drawing switched off, so the list is painted once.
+    setUpdatesEnabled(false);
+    for (CStkTicker* ticker : step.arrFired)
+        ShowTickerRow(ticker, -1);
+    RaiseAlert();
+    setUpdatesEnabled(true);
+    repaint();
+    return TRUE;
+}
+
+void CTavrinView::RaiseAlert()
+{
+    ::RaiseAlert(m_pDoc->m_nAlertType, m_pDoc->m_strAlertWave, m_pHost ? m_pHost->Window() : window());
+}
