@@ -28,6 +28,7 @@ int RunTradeCommand(const CommandArgs& args);
 int RunAlertsCommand(const CommandArgs& args);
 int RunAlertCommand(const CommandArgs& args);
 int RunOptionsCommand(const CommandArgs& args);
+int RunWatchCommand(const CommandArgs& args);
 
 // What `options --help` adds to the usage: each NAME with its page and control.
 void PrintOptionsHelp();

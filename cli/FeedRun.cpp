@@ -62,8 +62,11 @@ CStatusToStderr::~CStatusToStderr()
     SetUpdateTextSink(std::move(m_update));
 }
 
-CFeedRun::CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer) : m_feed(&doc, m_receiver, observer)
+CFeedRun::CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer, bool statusToStderr)
+    : m_feed(&doc, m_receiver, observer)
 {
+    if (statusToStderr)
+        m_status.emplace();
     m_feed.CreateWorkers();
 }
 

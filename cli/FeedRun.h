@@ -3,7 +3,9 @@
 // of the quote feed (the desktop program's worker pool and reply path) until every
 // request is answered, with status texts on standard error.
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/Commands.h"
@@ -41,21 +43,25 @@ private:
     StatusTextSink m_update;
 };
 
-// A feed with its pool started, for one command. doc must outlive it.
+// A feed with its pool started, for one command. doc must outlive it. Status texts go
+// to standard error unless statusToStderr is false (the caller has sinks of its own).
 class CFeedRun {
 public:
-    CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer);
+    CFeedRun(CTavrinDoc& doc, CQuoteFeedObserver* observer, bool statusToStderr = true);
     CFeedRun(const CFeedRun&) = delete;
     CFeedRun& operator=(const CFeedRun&) = delete;
 
     CQuoteFeed& Feed() { return m_feed; }
+    // Runs the replies that arrive within timeout, for a command that keeps the feed
+    // across several refreshes and watches keys and a clock between these calls.
+    void RunReplies(std::chrono::milliseconds timeout) { m_receiver->RunFor(timeout); }
     // Runs the replies until every request is answered or timeoutSeconds (0: no limit)
     // pass, then ends the workers. Returns the requests left unanswered, which it
     // names on standard error.
     int Finish(double timeoutSeconds);
 
 private:
-    CStatusToStderr m_status;
+    std::optional<CStatusToStderr> m_status;
     std::shared_ptr<CStdReplyReceiver> m_receiver = std::make_shared<CStdReplyReceiver>();
     CQuoteFeed m_feed;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "platform/VersionInfo.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ const CCommand kCommands[] = {
         RunNewCommand },
     { "resave", "resave IN OUT",
         "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
-    { "refresh", "refresh FILE [--save] [--timeout SECONDS] [--server ENTRY=ADDRESS]...", "Fetch the portfolio's quotes, print them, and with --save write the file back.\n      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).", RunRefreshCommand },
     { "summary", "summary EXCHANGE [--json] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
         "Fetch the market summary of NYSE, NASDAQ or AMEX (any case) from the summary server\n"
         "      (Server0) and print its report: the volume leaders, percentage gainers and\n"
@@ -67,6 +67,14 @@ const CCommand kCommands[] = {
         "      out is kept, an empty one is cleared; the alert is armed while either is set.\n"
         "      With --decimals (View Decimals) fractions such as 12 1/2 are stored as 12.500000.",
         RunAlertCommand },
+    { "watch", "watch FILE [--server ENTRY=ADDRESS]...",
+        "A live board of the portfolio's quotes: refreshed at start and then on the portfolio's\n"
+        "      own update schedule, gains in green and losses in red, tickers whose price band\n"
+        "      is reached marked with !, and the countdown to the next update. Keys: r refresh\n"
+        "      now, q (or Ctrl+C) quit, arrows and Page Up/Down scroll. Never saves the file.\n"
+        "      When standard output is not a terminal it prints one table per refresh instead,\n"
+        "      and ends after the first when the portfolio's automatic updates are off.",
+        RunWatchCommand },
     { "options", "options FILE [NAME=VALUE]...",
         "Print the settings of the options sheet's five pages, or write the settings named\n"
         "      with the sheet's checks and rules, and save. `tavrin-cli options --help` lists NAME.",
@@ -75,7 +83,7 @@ const CCommand kCommands[] = {
 
 void PrintHelp(std::FILE* out)
 {
-    std::fprintf(out, "usage: tavrin-cli COMMAND [ARGS]\n\nCommands:\n");
+    std::fprintf(out, "Usage: tavrin-cli COMMAND [ARGS]\n  or:  tavrin-cli --help | --version\n\nCommands:\n");
     for (const CCommand& command : kCommands)
         std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
     std::fprintf(out,
@@ -97,6 +105,15 @@ int main(int argc, char** argv)
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         PrintHelp(stdout);
+        return kExitOk;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        CString line;
+        if (!ReadVersionLine("tavrin-cli", line)) {
+            std::fputs("tavrin-cli: the program's identity cannot be read\n", stderr);
+            return kExitFailed;
+        }
+        std::printf("%s\n", line.c_str());
         return kExitOk;
     }
     for (const CCommand& command : kCommands) {

@@ -72,3 +72,12 @@ bool ReadVersionInfo(CAppIdentity& identity, const CVersionResource& resource)
     identity.m_strAppTitle.Format("%s %s", product.c_str(), identity.m_strVersion.c_str());
     return true;
 }
+
+bool ReadVersionLine(const char* program, CString& line, const CVersionResource& resource)
+{
+    CAppIdentity identity;
+    if (!ReadVersionInfo(identity, resource))
+        return false;
+    line.Format("%s (%s) %s", program, identity.m_strProduct.c_str(), identity.m_strVersion.c_str());
+    return true;
+}

@@ -33,3 +33,7 @@ struct CAppIdentity {
 // ("1.2", or "1.2.3" with a build above 0) and the title ("Tavrin 1.2"). FALSE when
 // the resource lacks a translation or any of the three values is missing or empty.
 bool ReadVersionInfo(CAppIdentity& identity, const CVersionResource& resource = ProgramVersionResource());
+
+// The first line of a program's --version: "PROGRAM (Product) version", such as
+// "tavrin-cli (Tavrin) 1.2". FALSE when the identity cannot be read.
+bool ReadVersionLine(const char* program, CString& line, const CVersionResource& resource = ProgramVersionResource());

@@ -66,6 +66,15 @@ int CStdReplyReceiver::RunPending()
     return ran;
 }
 
+int CStdReplyReceiver::RunFor(std::chrono::milliseconds timeout)
+{
+    int ran = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (RunOne(&deadline))
+        ++ran;
+    return ran;
+}
+
 bool CStdReplyReceiver::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

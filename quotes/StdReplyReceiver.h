@@ -30,6 +30,9 @@ public:
     void RunUntil(const std::function<bool()>& done);
     // Runs the tasks waiting now, without waiting for more; returns how many ran.
     int RunPending();
+    // Runs handed-over tasks as they come until the time-out passes (a loop that also
+    // watches keys or a clock calls it between its own checks); returns how many ran.
+    int RunFor(std::chrono::milliseconds timeout);
 
 private:
     struct CPending {

@@ -50,9 +50,10 @@ std::optional<TimePoint> LocalTimeOf(const std::string& text)
 std::string UsageText()
 {
     return "Usage: tavrin-services [options]\n"
-           "Serves quotes, market summaries and charts for Tavrin on seven consecutive ports:\n"
-           "  base+0 market summary, base+1 quotes and index charts, base+2 stock charts,\n"
-           "  base+3 second stock charts, base+5 fund charts, base+6 technical charts.\n"
+           "Serves quotes, market summaries and charts for Tavrin on seven consecutive ports\n"
+           "(base+0 market summary, base+1 quotes and index charts, base+2 stock charts,\n"
+           "base+3 second stock charts, base+5 fund charts, base+6 technical charts).\n"
+           "\n"
            "Options:\n"
            "  --listen HOST       address to listen on (default 127.0.0.1)\n"
            "  --base-port N       first port (default 8610); 0 takes any free ports\n"
@@ -71,7 +72,13 @@ std::string UsageText()
            "  --keep-alive S      close a connection idle for S seconds between requests (default 5);\n"
            "                      0: one request per connection\n"
            "  --quiet             no access log on standard error\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "  --version           the program's name and version\n";
+}
+
+std::string VersionText()
+{
+    return "tavrin-services (Tavrin) " TAVRIN_SERVICES_VERSION "\n";
 }
 
 std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::string& error)
@@ -98,6 +105,8 @@ std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::
         };
         if (name == "--help" || name == "-h") {
             options.m_bHelp = true;
+        } else if (name == "--version") {
+            options.m_bVersion = true;
         } else if (name == "--quiet") {
             options.m_server.m_bQuiet = true;
         } else if (name == "--listen") {

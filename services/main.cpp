@@ -23,6 +23,10 @@ int main(int argc, char** argv)
         std::cout << UsageText();
         return 0;
     }
+    if (options->m_bVersion) {
+        std::cout << VersionText();
+        return 0;
+    }
 
     // Every open connection takes a file descriptor: allow as many as the system
     // lets this process have.

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/cli/ServicesProcess.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -161,54 +162,6 @@ TEST_F(ChartsCommandTest, FailedFetchLeavesTheFileAndExitsWithOne)
 }
 
 namespace {
-
-// The real tavrin-services on free ports, its market held at one moment.
-class CServicesProcess {
-public:
-    CServicesProcess()
-    {
-        m_process.start(TAVRIN_SERVICES, { "--base-port", "0", "--quiet", "--clock", "2026-12-15 11:05" });
-        std::string line;
-        while (line != "ready" && m_process.waitForReadyRead(20000)) {
-            while (m_process.canReadLine()) {
-                line = m_process.readLine().trimmed().toStdString();
-                // "stock charts 127.0.0.1:41234"
-                const size_t blank = line.rfind(' ');
-                if (blank != std::string::npos)
-                    m_addresses[line.substr(0, blank)] = line.substr(blank + 1);
-                if (line == "ready")
-                    break;
-            }
-        }
-        m_bReady = line == "ready";
-    }
-    ~CServicesProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    CServicesProcess(const CServicesProcess&) = delete;
-    CServicesProcess& operator=(const CServicesProcess&) = delete;
-
-    bool Ready() const { return m_bReady; }
-    QStringList Servers() const
-    {
-        const std::pair<const char*, const char*> entries[] = {
-            { "Server1", "quotes and index charts" }, { "Server2", "stock charts" },
-            { "Server3", "second stock charts" },     { "FundChartHost", "fund charts" },
-            { "TechChartHost", "technical charts" },
-        };
-        QStringList args;
-        for (const auto& [entry, role] : entries)
-            args << "--server" << QString::fromStdString(std::string(entry) + "=" + m_addresses.at(role));
-        return args;
-    }
-
-private:
-    QProcess m_process;
-    std::map<std::string, std::string> m_addresses;
-    bool m_bReady = false;
-};
 
 // The addresses the images of a saved technical chart page refer to.
 std::vector<std::string> ImageAddresses(const std::string& page)

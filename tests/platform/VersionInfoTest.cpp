@@ -50,3 +50,23 @@ TEST(VersionInfo, MissingOrEmptyValuesFail)
     otherLanguage.translations = { 0x04E40407 };
     EXPECT_FALSE(ReadVersionInfo(identity, otherLanguage));
 }
+
+TEST(VersionInfo, ProductVersionIsTheProjectVersionAndTheVersionLineNamesTheProgram)
+{
+    // The Debian package and tavrin-services take their version from the build's project
+    // version, so the compiled-in identity must say the same.
+    CString version;
+    ASSERT_TRUE(VerQueryValue(ProgramVersionResource(), "\\StringFileInfo\\040904b0\\ProductVersion", version));
+    std::string dotted;
+    for (char c : version.str())
+        if (c != ' ')
+            dotted += c == ',' ? '.' : c;
+    EXPECT_EQ(dotted, TAVRIN_PROJECT_VERSION);
+
+    CString line;
+    ASSERT_TRUE(ReadVersionLine("tavrin-cli", line));
+    EXPECT_EQ(line.str(), "tavrin-cli (Tavrin) 1.2");
+    ASSERT_TRUE(ReadVersionLine("tavrin", line, Resource("2, 0, 3, 0")));
+    EXPECT_EQ(line.str(), "tavrin (Tavrin) 2.0.3");
+    EXPECT_FALSE(ReadVersionLine("tavrin", line, Resource("")));
+}

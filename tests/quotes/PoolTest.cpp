@@ -288,3 +288,28 @@ TEST(StdReplyReceiver, RunsTasksOnItsThreadAndAnswersGoneOnceClosed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StdReplyReceiver, RunForRunsTheTasksThatArriveAndReturnsWhenTheTimeIsUp)
+{
+    auto receiver = std::make_shared<CStdReplyReceiver>();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(receiver->RunFor(std::chrono::milliseconds(50)), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50)) << "it waits out its time";
+
+    int ran = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            receiver->Call([&] { ++ran; });
+    });
+    int counted = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ran < 3 && std::chrono::steady_clock::now() < limit)
+        counted += receiver->RunFor(std::chrono::milliseconds(100));
+    worker.join();
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(counted, 3) << "each call counts the tasks it ran";
+}
+
+} // namespace

@@ -23,7 +23,7 @@ TEST(OptionsTest, ReadsEveryOption)
     const auto options = ParseOptions({"--listen", "0.0.0.0", "--base-port", "9000", "--seed", "99", "--clock",
                                        "2026-12-15 11:05", "--quotes", "q.csv", "--history", "h", "--latency",
                                        "250", "--fail-rate", "0.25", "--threads", "8", "--request-timeout", "2",
-                                       "--keep-alive", "0", "--quiet"},
+                                       "--keep-alive", "0", "--quiet", "--help", "--version"},
                                       error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->m_server.m_strHost, "0.0.0.0");
@@ -38,6 +38,8 @@ TEST(OptionsTest, ReadsEveryOption)
     EXPECT_EQ(options->m_server.m_limits.m_requestTimeout, std::chrono::seconds(2));
     EXPECT_EQ(options->m_server.m_limits.m_keepAliveTimeout, std::chrono::seconds(0));
     EXPECT_TRUE(options->m_server.m_bQuiet);
+    EXPECT_TRUE(options->m_bHelp);
+    EXPECT_TRUE(options->m_bVersion);
 }
 
 TEST(OptionsTest, BadValuesAreRefusedWithTheOptionNamed)

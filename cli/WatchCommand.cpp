@@ -1,0 +1,319 @@
+// watch: a live board of the portfolio's quotes in the terminal. It refreshes at start
+// and then on the portfolio's own update schedule (the desktop's update window and
+// countdown), through the same worker pool and reply path as refresh, keeping one feed
+// for its whole run. When standard output is not a terminal it prints one table per
+// refresh instead. It never saves the file.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include <mutex>
+#include <utility>
+
+#include "cli/AlertReport.h"
+#include "cli/Commands.h"
+#include "cli/FeedRun.h"
+#include "cli/MessageLog.h"
+#include "cli/TextTable.h"
+#include "cli/WatchScreen.h"
+#include "platform/Clock.h"
+#include "platform/VersionInfo.h"
+#include "quotes/UpdateSchedule.h"
+
+namespace {
+
+const char kWatchUsage[] = "tavrin-cli watch FILE [--server ENTRY=ADDRESS]...";
+const char kKeysText[] = "r refresh  q quit";
+
+// How long the loop runs replies before it looks at the keys, the clock and the
+// schedule again.
+constexpr std::chrono::milliseconds kPollInterval(50);
+
+// SIGINT (Ctrl+C), SIGTERM and SIGHUP end the watch the way q does, so the terminal is
+// given back and the workers are joined. Installed before the screen opens, so that
+// ncurses leaves these signals to us.
+volatile std::sig_atomic_t s_bStopRequested = 0;
+
+void OnStopSignal(int)
+{
+    s_bStopRequested = 1;
+}
+
+class CStopSignals {
+public:
+    CStopSignals()
+    {
+        s_bStopRequested = 0;
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &action, &m_previous[i]);
+    }
+    ~CStopSignals()
+    {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    CStopSignals(const CStopSignals&) = delete;
+    CStopSignals& operator=(const CStopSignals&) = delete;
+
+    static bool Requested() { return s_bStopRequested != 0; }
+
+private:
+    static constexpr int kSignals[] = { SIGINT, SIGTERM, SIGHUP };
+    struct sigaction m_previous[std::size(kSignals)] = {};
+};
+
+// Whether the portfolio updates itself at all: the desktop starts its update timer only
+// with an update mode other than 0 and an opening time.
+bool UpdatesScheduled(const CTavrinDoc& doc)
+{
+    return doc.m_nUpdateMode != 0 && !doc.m_strMarketOpen.IsEmpty();
+}
+
+// Whether the next automatic refresh is due: with tickers, inside the update window,
+// once the countdown the update pane shows has run out. Never within the second of the
+// last refresh, where the countdown is counted from the opening time instead.
+bool UpdateDue(const CTavrinDoc& doc, std::time_t lastUpdate, std::time_t now)
+{
+    return UpdatesScheduled(doc) && !doc.m_arrTickers.empty() && now != lastUpdate && InUpdateWindow(doc, now) &&
+           SecondsToNextUpdate(doc, lastUpdate, now) <= 0;
+}
+
+// Notes that the feed changed a row or finished a refresh, for the next redraw.
+class CChangeObserver final : public CQuoteFeedObserver {
+public:
+    void ShowTickerRow(CStkTicker*, int) override { m_bChanged = true; }
+    void OnLastReply() override { m_bChanged = true; }
+    bool TakeChanged() { return std::exchange(m_bChanged, false); }
+
+private:
+    bool m_bChanged = false;
+};
+
+// The status bar's two panes and the last message box text, for the board. Workers set
+// the panes from their own threads, so everything is kept under a lock.
+class CPaneTexts {
+public:
+    CPaneTexts()
+        : m_previousStatus(SetStatusTextSink([this](const CString& text) { Set(m_strStatus, text); }))
+        , m_previousUpdate(SetUpdateTextSink([this](const CString& text) { Set(m_strUpdate, text); }))
+    {
+    }
+    ~CPaneTexts()
+    {
+        SetStatusTextSink(std::move(m_previousStatus));
+        SetUpdateTextSink(std::move(m_previousUpdate));
+    }
+    CPaneTexts(const CPaneTexts&) = delete;
+    CPaneTexts& operator=(const CPaneTexts&) = delete;
+
+    void SetMessage(const CString& text) { Set(m_strMessage, text); }
+    bool TakeChanged()
+    {
+        std::lock_guard lock(m_lock);
+        return std::exchange(m_bChanged, false);
+    }
+    void Fill(CWatchBoard& board) const
+    {
+        std::lock_guard lock(m_lock);
+        board.strMessage = m_strMessage;
+        board.strStatus = m_strStatus;
+        board.strUpdate = m_strUpdate;
+    }
+
+private:
+    void Set(std::string& pane, const CString& text)
+    {
+        std::lock_guard lock(m_lock);
+        pane = text.str();
+        m_bChanged = true;
+    }
+
+    mutable std::mutex m_lock;
+    std::string m_strMessage;
+    std::string m_strStatus;
+    std::string m_strUpdate;
+    bool m_bChanged = false;
+    StatusTextSink m_previousStatus;
+    StatusTextSink m_previousUpdate;
+};
+
+// The board from the portfolio: the seven columns of refresh's table, each row in the
+// colour of its row image and marked when its price band is reached (as `alerts`
+// tests it).
+CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& title, const CPaneTexts& panes)
+{
+    CWatchBoard board;
+    board.strTitle = title;
+    board.strKeys = kKeysText;
+    const std::string table = QuoteTable(doc);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < table.size();) {
+        const size_t end = table.find('\n', start);
+        lines.push_back(table.substr(start, end - start));
+        start = end == std::string::npos ? table.size() : end + 1;
+    }
+    if (!lines.empty())
+        board.strHeading = lines.front();
+    const std::vector<CReachedBand> reached = ReachedBands(doc);
+    for (size_t i = 0; i < doc.m_arrTickers.size() && i + 1 < lines.size(); ++i) {
+        const CStkTicker* ticker = doc.m_arrTickers[i].get();
+        CWatchBoard::CRow row;
+        row.strText = lines[i + 1];
+        const int image = ticker->m_lvItem.iImage - imageBase;
+        row.colour = image == 1 ? CWatchBoard::ERowColour::Loss
+                     : image == 2 ? CWatchBoard::ERowColour::Gain
+                                  : CWatchBoard::ERowColour::Plain;
+        row.bAlert = std::any_of(reached.begin(), reached.end(),
+            [ticker](const CReachedBand& entry) { return entry.pTicker == ticker; });
+        board.rows.push_back(std::move(row));
+    }
+    panes.Fill(board);
+    return board;
+}
+
+// The board in the terminal until q or a stop signal.
+int RunBoard(CTavrinDoc& doc, const std::string& path)
+{
+    CAppIdentity identity;
+    ReadVersionInfo(identity);
+    const std::string title = identity.m_strAppTitle.str() + " - " + path;
+
+    CPaneTexts panes;
+    // A message box would print over the board: its text shows on the board instead.
+    CMessageBoxScope boxes([&panes](const CString& text, unsigned type) {
+        panes.SetMessage(text);
+        const unsigned buttons = type & 0xF;
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
+    });
+    CWatchScreen screen;
+    std::string error;
+    if (!screen.Open(error)) {
+        std::fprintf(stderr, "tavrin-cli: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    CChangeObserver observer;
+    CFeedRun run(doc, &observer, false);
+    CQuoteFeed& feed = run.Feed();
+    const auto refresh = [&] {
+        panes.SetMessage({});
+        feed.BuildQuoteRequests();
+    };
+
+    refresh();
+    std::time_t lastTick = -1;
+    bool redraw = true;
+    while (!CStopSignals::Requested()) {
+        run.RunReplies(kPollInterval);
+        for (EWatchKey key = screen.ReadKey(); key != EWatchKey::None; key = screen.ReadKey()) {
+            if (key == EWatchKey::Quit)
+                return kExitOk;
+            // A refresh asked for while one runs would only ask for the same quotes twice.
+            if (key == EWatchKey::Refresh && feed.m_nOutstanding == 0)
+                refresh();
+            redraw = true;
+        }
+        const std::time_t now = CurrentTime();
+        if (feed.m_nOutstanding == 0 && UpdateDue(doc, feed.m_timeLastUpdate, now))
+            refresh();
+        if (now != lastTick) {
+            lastTick = now;
+            // The clock tick: while requests are outstanding the pane keeps the workers'
+            // texts, and within the second of the last refresh (whose countdown is counted
+            // from the opening time) the text it has.
+            if (feed.m_nOutstanding == 0 && now != feed.m_timeLastUpdate)
+                SetUpdateText("%s", UpdatesScheduled(doc)
+                                        ? ClockTickText(doc, doc.m_arrTickers.size(), feed.m_timeLastUpdate, now).c_str()
+                                        : kUpdatesOffText);
+            redraw = true;
+        }
+        const bool rowsChanged = observer.TakeChanged();
+        const bool panesChanged = panes.TakeChanged();
+        if (redraw || rowsChanged || panesChanged) {
+            screen.Draw(MakeBoard(doc, feed.m_nImageBase, title, panes));
+            redraw = false;
+        }
+    }
+    return kExitOk;
+}
+
+// The quotes (and the bands reached) after a refresh, under the time it started.
+bool PrintTables(const CTavrinDoc& doc, std::time_t refreshed)
+{
+    const std::tm local = LocalTime(refreshed);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::string out = std::string(stamp) + "\n" + QuoteTable(doc);
+    const std::vector<CReachedBand> reached = ReachedBands(doc);
+    if (!reached.empty())
+        out += "\nPrice alerts\n" + ReachedBandTable(reached);
+    out += "\n";
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+// One table per refresh on standard output; status texts and messages on standard
+// error. Ends after the first when the portfolio never updates itself.
+int RunTables(CTavrinDoc& doc)
+{
+    CFeedRun run(doc, nullptr);
+    CQuoteFeed& feed = run.Feed();
+    feed.BuildQuoteRequests();
+    bool refreshing = true;
+    while (!CStopSignals::Requested()) {
+        run.RunReplies(kPollInterval);
+        if (refreshing && feed.m_nOutstanding == 0) {
+            refreshing = false;
+            if (!PrintTables(doc, feed.m_timeLastUpdate))
+                return kExitFailed; // the reader has gone
+            if (!UpdatesScheduled(doc) || doc.m_arrTickers.empty())
+                return kExitOk;
+        }
+        if (!refreshing && UpdateDue(doc, feed.m_timeLastUpdate, CurrentTime())) {
+            feed.BuildQuoteRequests();
+            refreshing = true;
+        }
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int RunWatchCommand(const CommandArgs& args)
+{
+    std::string path;
+    CFetchOptions fetch;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // The schedule decides when a refresh ends; no time-out takes part.
+        if (arg == "--timeout")
+            return UsageError("unknown option " + arg, kWatchUsage);
+        std::string error;
+        switch (fetch.Parse(args, i, error)) {
+        case CFetchOptions::Taken: continue;
+        case CFetchOptions::Bad: return UsageError(error, kWatchUsage);
+        case CFetchOptions::NotMine: break;
+        }
+        if (!arg.empty() && arg[0] == '-')
+            return UsageError("unknown option " + arg, kWatchUsage);
+        if (!path.empty())
+            return UsageError("more than one file given", kWatchUsage);
+        path = arg;
+    }
+    if (path.empty())
+        return UsageError("no file given", kWatchUsage);
+
+    CMessageLog messages;
+    CTavrinDoc doc;
+    if (!OpenPortfolio(doc, path))
+        return kExitFailed;
+    CStopSignals signals;
+    return isatty(STDOUT_FILENO) ? RunBoard(doc, path) : RunTables(doc);
+}

@@ -1,0 +1,292 @@
+// tavrin-cli watch: the board on a pseudo-terminal against the real tavrin-services and
+// against a hand-written quote server, and the tables it prints into a pipe.
+
+#include "tests/cli/CliFixture.h"
+
+#include <csignal>
+#include <thread>
+
+#include "tests/cli/PseudoTerminal.h"
+#include "tests/cli/ServicesProcess.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kEnterAlternateScreen = "\x1b[?1049h";
+const std::string kLeaveAlternateScreen = "\x1b[?1049l";
+const std::string kHideCursor = "\x1b[?25l";
+const std::string kShowCursor = "\x1b[?25h";
+constexpr int kRed = 1;
+constexpr int kGreen = 2;
+
+// Quote rows whose change is -1 for symbols starting with LOSS and +1 for the others;
+// each with high 3, low 1, last 2 and volume 7,000.
+std::string RowsPage(const std::string& symbols)
+{
+    std::string page = "<HTML><TABLE>";
+    for (size_t start = 0; start <= symbols.size();) {
+        const size_t plus = std::min(symbols.find('+', start), symbols.size());
+        const std::string symbol = symbols.substr(start, plus - start);
+        const std::string change = symbol.rfind("LOSS", 0) == 0 ? "-1" : "+1";
+        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
+                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>" + change + "</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
+        start = plus + 1;
+    }
+    return page + "</TABLE></HTML>";
+}
+
+// The column texts of a table row such as "IBM     73 7/16   -3/8 ...": cells are set
+// apart by two blanks or more.
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    size_t at = 0;
+    while (at < line.size()) {
+        size_t end = line.find("  ", at);
+        if (end == std::string::npos)
+            end = line.size();
+        cells.push_back(line.substr(at, end - at));
+        at = line.find_first_not_of(' ', end);
+        if (at == std::string::npos)
+            break;
+    }
+    return cells;
+}
+
+std::string LineStarting(const std::string& text, const std::string& start)
+{
+    const size_t at = text.find("\n" + start);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+// The text colour in force at pos of a terminal's output: the foreground colour number
+// (0 to 7) the SGR codes before it last set, or -1 for the terminal's own.
+int ColourAt(const std::string& out, size_t pos)
+{
+    int colour = -1;
+    for (size_t at = out.find("\x1b["); at < pos; at = out.find("\x1b[", at + 1)) {
+        const size_t end = out.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || out[end] != 'm')
+            continue;
+        const std::string codes = out.substr(at + 2, end - at - 2) + ";";
+        for (size_t start = 0, semicolon; (semicolon = codes.find(';', start)) != std::string::npos; start = semicolon + 1) {
+            const std::string code = codes.substr(start, semicolon - start);
+            if (code.empty() || code == "0" || code == "39")
+                colour = -1;
+            else if (code.size() == 2 && code[0] == '3' && code[1] <= '7')
+                colour = code[1] - '0';
+        }
+    }
+    return colour;
+}
+
+// Whether the output draws symbol in the colour at least once.
+bool DrawnIn(const std::string& out, int colour, const std::string& symbol)
+{
+    for (size_t at = out.find(symbol); at != std::string::npos; at = out.find(symbol, at + 1))
+        if (ColourAt(out, at) == colour)
+            return true;
+    return false;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class WatchCommandTest : public CliTest {
+protected:
+    std::vector<std::string> WatchArgs(const QString& path, const QStringList& servers) const
+    {
+        std::vector<std::string> args{ "watch", path.toStdString() };
+        for (const QString& arg : servers)
+            args.push_back(arg.toStdString());
+        return args;
+    }
+
+    // The terminal as the board leaves it: the alternate screen left and the cursor
+    // shown after they were taken, and the line modes as they were.
+    static void ExpectRestored(const CPseudoTerminal& terminal)
+    {
+        const std::string& out = terminal.Output();
+        ASSERT_NE(out.rfind(kEnterAlternateScreen), std::string::npos) << "the board took the alternate screen";
+        ASSERT_NE(out.rfind(kLeaveAlternateScreen), std::string::npos) << "the alternate screen is left";
+        EXPECT_GT(out.rfind(kLeaveAlternateScreen), out.rfind(kEnterAlternateScreen));
+        ASSERT_NE(out.rfind(kHideCursor), std::string::npos);
+        ASSERT_NE(out.rfind(kShowCursor), std::string::npos) << "the cursor is shown again";
+        EXPECT_GT(out.rfind(kShowCursor), out.rfind(kHideCursor));
+        const termios before = terminal.ModesAtStart();
+        const termios after = terminal.Modes();
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << "echo and line editing are back";
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+    }
+};
+
+} // namespace
+
+TEST_F(WatchCommandTest, BoardShowsTheQuotesOfRealServicesAndQOrCtrlCEndItWithTheTerminalRestored)
+{
+    CServicesProcess services;
+    ASSERT_TRUE(services.Ready());
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM", "GE", "MSFT", "INDU" }).status, 0);
+    const std::string stored = Read(Path("p.tvn"));
+    // The services' market stands still, so refresh gets the quotes the board must show.
+    const CRun refreshed = Run(QStringList{ "refresh", Path("p.tvn") } + services.Servers());
+    ASSERT_EQ(refreshed.status, 0) << refreshed.err;
+    const std::vector<std::string> ibm = Cells(LineStarting(refreshed.out, "IBM "));
+    ASSERT_GE(ibm.size(), 6u) << refreshed.out;
+
+    for (const char* quit : { "q", "\x03" }) {
+        SCOPED_TRACE(quit[0] == 'q' ? "q" : "Ctrl+C");
+        CPseudoTerminal terminal(TAVRIN_CLI, WatchArgs(Path("p.tvn"), services.Servers()), 30, 120);
+        ASSERT_TRUE(terminal.Started());
+        // The update pane counts down once every request is answered.
+        ASSERT_NE(terminal.WaitForText("Next Update in", 0, 30s), std::string::npos) << terminal.Output();
+        const std::string& out = terminal.Output();
+        EXPECT_NE(out.find("Tavrin 1.2 - "), std::string::npos) << out;
+        for (const char* heading : { "Symbol", "Last", "Change", "Volume", "High", "Low", "Last updated" })
+            EXPECT_NE(out.find(heading), std::string::npos) << heading;
+        for (const char* symbol : { "IBM", "GE", "MSFT", "INDU" })
+            EXPECT_NE(out.find(symbol), std::string::npos) << symbol;
+        for (size_t column = 1; column <= 5; ++column)
+            EXPECT_NE(out.find(ibm[column]), std::string::npos) << "IBM's " << ibm[column];
+
+        terminal.Type(quit);
+        EXPECT_EQ(terminal.WaitForExit(10s), 0) << terminal.Output();
+        ExpectRestored(terminal);
+    }
+    EXPECT_EQ(Read(Path("p.tvn")), stored) << "watch never saves the portfolio";
+}
+
+TEST_F(WatchCommandTest, RowsTakeTheDesktopColoursBandsAreMarkedRRefreshesAndAResizeRedraws)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
+    });
+    server.Start();
+    {
+        CTavrinDoc doc;
+        for (const char* symbol : { "GAINER", "LOSSMAKER", "BANDED" })
+            doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+        doc.m_arrTickers[2]->m_strHighTarget = "2"; // the last price, 2, reaches it
+        Save("p.tvn", doc);
+    }
+    CPseudoTerminal terminal(TAVRIN_CLI, WatchArgs(Path("p.tvn"), { "--server", "Server1=" + QString::fromStdString(server.Address().str()) }),
+                             24, 100);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_NE(terminal.WaitForText("Next Update in", 0, 30s), std::string::npos) << terminal.Output();
+    EXPECT_EQ(server.RequestCount(), 1u) << "one refresh at start";
+
+    const std::string& out = terminal.Output();
+    EXPECT_TRUE(DrawnIn(out, kRed, "LOSSMAKER")) << "a loss is drawn in red";
+    EXPECT_TRUE(DrawnIn(out, kGreen, "GAINER")) << "a gain is drawn in green";
+    EXPECT_FALSE(DrawnIn(out, kGreen, "LOSSMAKER"));
+    EXPECT_FALSE(DrawnIn(out, kRed, "GAINER"));
+    EXPECT_NE(out.find("! BANDED"), std::string::npos) << "the reached band is marked";
+    EXPECT_EQ(out.find("! GAINER"), std::string::npos);
+
+    terminal.Type("r");
+    for (auto limit = std::chrono::steady_clock::now() + 30s;
+         server.RequestCount() < 2 && std::chrono::steady_clock::now() < limit;)
+        terminal.WaitForText("\x01never", 0, 50ms);
+    EXPECT_EQ(server.RequestCount(), 2u) << "r refreshes now";
+
+    const size_t beforeResize = terminal.Output().size();
+    terminal.Resize(40, 120);
+    for (const char* symbol : { "GAINER", "LOSSMAKER", "BANDED" })
+        EXPECT_NE(terminal.WaitForText(symbol, beforeResize, 10s), std::string::npos) << symbol << " drawn again";
+
+    terminal.Type("q");
+    EXPECT_EQ(terminal.WaitForExit(10s), 0);
+    ExpectRestored(terminal);
+}
+
+TEST_F(WatchCommandTest, AnUnknownTerminalIsRefusedWithTheReason)
+{
+    ASSERT_EQ(Run({ "new", Path("p.tvn") }).status, 0);
+    CPseudoTerminal terminal(TAVRIN_CLI, { "watch", Path("p.tvn").toStdString() }, 24, 80, "no-such-terminal");
+    ASSERT_TRUE(terminal.Started());
+    EXPECT_EQ(terminal.WaitForExit(10s), 1);
+    EXPECT_NE(terminal.Output().find("cannot use the terminal (TERM=no-such-terminal)"), std::string::npos)
+        << terminal.Output();
+}
+
+TEST_F(WatchCommandTest, PipedItPrintsOneTablePerRefreshAndEndsAfterOneWhenUpdatesAreOff)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
+    });
+    server.Start();
+    const struct {
+        const char* name;
+        std::int32_t updateMode;
+        std::int32_t intervalMs;
+        size_t tables; // read before it is stopped, or all it prints
+        bool endsByItself;
+    } cases[] = {
+        { "updates off", 0, 900000, 1, true },
+        { "every second", 1, 1000, 3, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTavrinDoc doc;
+        for (const char* symbol : { "GAINER", "LOSSMAKER" })
+            doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+        doc.m_nUpdateMode = c.updateMode;
+        doc.m_nUpdateInterval = c.intervalMs;
+        const QString path = Save("p.tvn", doc);
+        const std::string stored = Read(path);
+        const size_t requestsBefore = server.RequestCount();
+
+        QProcess watch;
+        watch.start(TAVRIN_CLI, { "watch", path, "--server", "Server1=" + QString::fromStdString(server.Address().str()) });
+        ASSERT_TRUE(watch.waitForStarted(10000));
+        std::string out;
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (Count(out, "\nSymbol ") < c.tables && std::chrono::steady_clock::now() < limit) {
+            watch.waitForReadyRead(1000);
+            out += watch.readAllStandardOutput().toStdString();
+        }
+        if (!c.endsByItself)
+            watch.terminate();
+        ASSERT_TRUE(watch.state() == QProcess::NotRunning || watch.waitForFinished(10000)) << "it ends " << (c.endsByItself ? "by itself" : "on SIGTERM");
+        out += watch.readAllStandardOutput().toStdString();
+        EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(watch.exitCode(), 0) << watch.readAllStandardError().toStdString();
+
+        if (c.endsByItself)
+            EXPECT_EQ(Count(out, "\nSymbol "), c.tables) << out;
+        else
+            EXPECT_GE(Count(out, "\nSymbol "), c.tables) << out;
+        // One table per refresh; a refresh may still have been on its way when it was stopped.
+        const size_t requests = server.RequestCount() - requestsBefore;
+        EXPECT_GE(requests, Count(out, "\nSymbol "));
+        EXPECT_LE(requests, Count(out, "\nSymbol ") + (c.endsByItself ? 0 : 1));
+        const std::vector<std::string> gainer = Cells(LineStarting(out, "GAINER "));
+        EXPECT_EQ(std::vector<std::string>(gainer.begin(), gainer.begin() + std::min<size_t>(gainer.size(), 6)),
+                  (std::vector<std::string>{ "GAINER", "2", "+1", "7,000", "3", "1" }))
+            << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no terminal codes in a pipe";
+        EXPECT_EQ(Read(path), stored) << "watch never saves the portfolio";
+    }
+}
+
+TEST_F(WatchCommandTest, BadCommandLinesAreUsageErrors)
+{
+    for (const QStringList& args : std::vector<QStringList>{ { "watch" }, { "watch", "a.tvn", "b.tvn" },
+             { "watch", "a.tvn", "--timeout", "5" }, { "watch", "a.tvn", "--save" },
+             { "watch", "a.tvn", "--server", "Server9=1.2.3.4" } }) {
+        const CRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+        EXPECT_NE(run.err.find("usage: tavrin-cli watch FILE"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Run({ "watch", Path("absent.tvn") }).status, 1);
+}
