@@ -15,18 +15,8 @@ int RunAlertsCommand(const CommandArgs& args)
 {
     std::string path;
     bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            json = true;
-        else if (!arg.empty() && arg[0] == '-')
-            return UsageError("unknown option " + arg, kAlertsUsage);
-        else if (path.empty())
-            path = arg;
-        else
-            return UsageError("more than one file given", kAlertsUsage);
-    }
-    if (path.empty())
-        return UsageError("no file given", kAlertsUsage);
+    if (const int status = ReadFileAndSwitch(args, kAlertsUsage, "--json", path, json))
+        return status;
 
     CTavrinDoc doc;
     CMessageLog log;

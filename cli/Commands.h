@@ -40,3 +40,7 @@ bool OpenPortfolio(CTavrinDoc& doc, const std::string& path);
 
 // Prints "tavrin-cli: <text>" and the command's usage line to standard error; returns 2.
 int UsageError(const std::string& text, const char* usage);
+
+// Reads the words of a command that takes one file and a switch: path and on are
+// filled; returns 0, or the status of the usage error it printed.
+int ReadFileAndSwitch(const CommandArgs& args, const char* usage, const char* name, std::string& path, bool& on);

@@ -76,22 +76,27 @@ bool OpenPortfolio(CTavrinDoc& doc, const std::string& path)
     return true;
 }
 
+int ReadFileAndSwitch(const CommandArgs& args, const char* usage, const char* name, std::string& path, bool& on)
+{
+    for (const std::string& arg : args) {
+        if (arg == name)
+            on = true;
+        else if (!arg.empty() && arg[0] == '-')
+            return UsageError("unknown option " + arg, usage);
+        else if (path.empty())
+            path = arg;
+        else
+            return UsageError("more than one file given", usage);
+    }
+    return path.empty() ? UsageError("no file given", usage) : kExitOk;
+}
+
 int RunShowCommand(const CommandArgs& args)
 {
     std::string path;
     bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            json = true;
-        else if (!arg.empty() && arg[0] == '-')
-            return UsageError("unknown option " + arg, kShowUsage);
-        else if (path.empty())
-            path = arg;
-        else
-            return UsageError("more than one file given", kShowUsage);
-    }
-    if (path.empty())
-        return UsageError("no file given", kShowUsage);
+    if (const int status = ReadFileAndSwitch(args, kShowUsage, "--json", path, json))
+        return status;
 
     CTavrinDoc doc;
     CMessageLog log;

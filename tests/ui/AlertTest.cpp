@@ -219,8 +219,7 @@ protected:
     {
         Start();
         ASSERT_TRUE(m_bStarted);
-        View()->StopTimer(View()->m_nUpdateTimer);
-        View()->StopTimer(View()->m_nClockTimer);
+        StopTimers();
     }
     // Reads the next Alert dialog's list and closes it with Cancel.
     void ReadNextAlertDialog()

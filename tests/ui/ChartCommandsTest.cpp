@@ -30,8 +30,7 @@ protected:
         UiFixture::SetUp();
         Start();
         ASSERT_TRUE(m_bStarted);
-        View()->StopTimer(View()->m_nUpdateTimer);
-        View()->StopTimer(View()->m_nClockTimer);
+        StopTimers();
         m_folder = m_dir.filePath(QStringLiteral("charts"));
         ASSERT_TRUE(QDir().mkpath(m_folder));
         Doc()->m_strChartDir = m_folder.toStdString() + "/";

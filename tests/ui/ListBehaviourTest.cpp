@@ -23,8 +23,7 @@ protected:
         UiFixture::SetUp();
         Start();
         ASSERT_TRUE(m_bStarted);
-        View()->StopTimer(View()->m_nUpdateTimer);
-        View()->StopTimer(View()->m_nClockTimer);
+        StopTimers();
     }
     QPoint LabelPoint(int row) const
     {

@@ -491,8 +491,7 @@ TEST_F(OptionsCommandTest, MinutesZeroMeansFifteenAndNewMinutesRestartTheTimers)
     RunOptions([](COptionsSheet& sheet) { SetText(sheet, CUPdates::IDD, CUPdates::IDC_MINUTES, "0"); });
     EXPECT_EQ(Doc()->m_nUpdateInterval, 900000);
     // Unchanged minutes keep the interval; the timers start again with it.
-    View()->StopTimer(View()->m_nUpdateTimer);
-    View()->StopTimer(View()->m_nClockTimer);
+    StopTimers();
     RunOptions([](COptionsSheet& sheet) {
         EXPECT_EQ(Control<QLineEdit>(sheet, CUPdates::IDD, CUPdates::IDC_MINUTES)->text(), QStringLiteral("15"));
     });

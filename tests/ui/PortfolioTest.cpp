@@ -17,8 +17,7 @@ protected:
         UiFixture::SetUp();
         Start();
         ASSERT_TRUE(m_bStarted);
-        View()->StopTimer(View()->m_nUpdateTimer);
-        View()->StopTimer(View()->m_nClockTimer);
+        StopTimers();
     }
     // Answers the next modal dialog with the named button; counts the dialogs seen.
     void AnswerDialog(const char* button)

@@ -156,8 +156,7 @@ TEST_F(ClockTickTest, NoTimersRunWithUpdatesOff)
 {
     Start();
     Doc()->m_nUpdateMode = 0;
-    View()->StopTimer(View()->m_nUpdateTimer);
-    View()->StopTimer(View()->m_nClockTimer);
+    StopTimers();
     View()->StartTimers();
     EXPECT_EQ(View()->m_nUpdateTimer, 0u);
     EXPECT_EQ(View()->m_nClockTimer, 0u);

@@ -231,8 +231,7 @@ TEST_F(TradeCommandTest, CtrlROpensTheDetailsOnTheSelectedRowsTicker)
 {
     Start();
     ASSERT_TRUE(m_bStarted);
-    View()->StopTimer(View()->m_nUpdateTimer);
-    View()->StopTimer(View()->m_nClockTimer);
+    StopTimers();
     EXPECT_TRUE(IsEnabled(ID_TRADE));
     AddTickers({ "MSFT", "IBM", "AAPL" });
     SelectRows({ 1 });

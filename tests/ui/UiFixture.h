@@ -85,6 +85,12 @@ protected:
             Settle();
         }
     }
+    // Stops the update and clock timers, so that nothing happens by the clock.
+    void StopTimers()
+    {
+        View()->StopTimer(View()->m_nUpdateTimer);
+        View()->StopTimer(View()->m_nClockTimer);
+    }
     // Ends the program as the user would: closing the window.
     void Close() { Frame()->close(); }
 
