@@ -154,7 +154,7 @@ int RunTradeCommand(const CommandArgs& args)
     CStkTicker& ticker = *found.front();
     // The shares on hand as the Trade Details dialog computes them before it opens the
     // Trade dialog.
-    SortAndComputeGains(doc, ticker);
+    SortAndComputeGains(ticker);
 
     CTradeEntry entry;
     entry.m_nBuySell = words[2] == "sell" ? 1 : 0;
@@ -162,7 +162,7 @@ int RunTradeCommand(const CommandArgs& args)
     entry.m_strPrice = *price;
     entry.m_strShares = *shares;
     entry.m_strCommission = commission.value_or("");
-    entry.m_strAmount = ComputeAmount(doc, entry).value_or(CString());
+    entry.m_strAmount = ComputeAmount(entry).value_or(CString());
     if (AppendTrade(doc, ticker, entry) == ETradeResult::SellRefused) {
         AfxMessageBox(kSellTooManyMessage, MB_OK);
         return kExitFailed;
@@ -170,7 +170,7 @@ int RunTradeCommand(const CommandArgs& args)
     const CTradeInf* recorded = ticker.m_arrTrades.back().get();
     // As the Trade Details dialog shows the ticker again when the Trade dialog closes:
     // the new trade takes its place by date and a sell gets its gain.
-    SortAndComputeGains(doc, ticker);
+    SortAndComputeGains(ticker);
     if (!doc.OnSaveDocument(path.c_str()))
         return kExitFailed;
 

@@ -66,7 +66,7 @@ int RunTradesCommand(const CommandArgs& args)
 
     CTradesWriter writer(stdout, format);
     for (CStkTicker* ticker : chosen) {
-        SortAndComputeGains(doc, *ticker);
+        SortAndComputeGains(*ticker);
         writer.Add(*ticker);
     }
     if (!writer.Finish()) {

@@ -1,6 +1,6 @@
 #include "quotes/PriceAlert.h"
 
-#include "quotes/PriceNumber.h"
+#include "document/PriceNumber.h"
 
 std::uint32_t s_nAlertSeconds = 0;
 

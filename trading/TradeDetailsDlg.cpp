@@ -98,7 +98,7 @@ void CTradeDetailsDlg::ShowSelectedTicker()
     CStkTicker* ticker = m_listTickers->SelectedTicker();
     if (!ticker)
         return;
-    SortAndComputeGains(*m_pDoc, *ticker);
+    SortAndComputeGains(*ticker);
     FillTradeList(*ticker);
     setWindowTitle(ToDisplayText(TradeDetailsCaption(*ticker)));
 }

@@ -240,7 +240,7 @@ void CTradeDlg::ComputeAmount()
     entry.m_strShares = m_strShares;
     entry.m_strCommission = m_strCommission;
     entry.m_nBuySell = m_nBuySell;
-    const std::optional<CString> amount = ::ComputeAmount(*m_pDoc, entry);
+    const std::optional<CString> amount = ::ComputeAmount(entry);
     if (!amount)
         return;
     m_strAmount = *amount;

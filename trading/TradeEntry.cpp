@@ -1,15 +1,15 @@
 #include "trading/TradeEntry.h"
 
+#include "document/PriceNumber.h"
 #include "platform/Numbers.h"
-#include "trading/PriceValue.h"
 #include "trading/ShareCount.h"
 #include "trading/TradeText.h"
 
-std::optional<CString> ComputeAmount(const CTavrinDoc& doc, const CTradeEntry& entry)
+std::optional<CString> ComputeAmount(const CTradeEntry& entry)
 {
     if (entry.m_strPrice.IsEmpty() || entry.m_strShares.IsEmpty())
         return std::nullopt;
-    const double price = PriceValue(doc, entry.m_strPrice);
+    const double price = PriceNumber(entry.m_strPrice);
     const int shares = AtoI(entry.m_strShares);
     double amount = shares * price;
     if (!entry.m_strCommission.IsEmpty()) {

@@ -24,7 +24,7 @@ inline constexpr const char kSellTooManyMessage[] = "You cannot sell more than y
 // (read as a fraction or a decimal), plus the commission for a buy, minus it for a sell.
 // The commission is read as a plain decimal number ("9 1/2" counts as 9). Nothing when
 // the price or the shares are empty: the amount shown stays as it was.
-std::optional<CString> ComputeAmount(const CTavrinDoc& doc, const CTradeEntry& entry);
+std::optional<CString> ComputeAmount(const CTradeEntry& entry);
 
 // TRUE when selling these shares would sell more than the ticker holds. The counts are
 // compared as unsigned numbers, so a negative count always exceeds the holding.

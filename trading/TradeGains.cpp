@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
+#include "document/PriceNumber.h"
 #include "platform/Numbers.h"
-#include "trading/PriceValue.h"
 #include "trading/ShareCount.h"
 #include "trading/TradeDates.h"
 
 namespace {
 
 // The trade's amount without its first character (the '$'), as a number.
-double AmountValue(const CTavrinDoc& doc, const CTradeInf& trade)
+double AmountValue(const CTradeInf& trade)
 {
     const std::string_view amount = trade.m_strAmount;
-    return PriceValue(doc, amount.substr(amount.empty() ? 0 : 1));
+    return PriceNumber(amount.substr(amount.empty() ? 0 : 1));
 }
 
 } // namespace
 
-void ComputeGains(const CTavrinDoc& doc, CStkTicker& ticker)
+void ComputeGains(CStkTicker& ticker)
 {
     std::uint32_t held = 0;
     double netCost = 0;
@@ -29,7 +29,7 @@ void ComputeGains(const CTavrinDoc& doc, CStkTicker& ticker)
         CTradeInf& trade = *entry;
         const std::int64_t shares = AtoI(trade.m_strShares);
         if (trade.m_nBuySell == 0) {
-            netCost += AmountValue(doc, trade);
+            netCost += AmountValue(trade);
             const std::int64_t count = held + shares;
             held = ChangeShareCount(held, shares);
             if (count < 0) // a negative buy beyond the holding closes it like an oversell
@@ -38,25 +38,25 @@ void ComputeGains(const CTavrinDoc& doc, CStkTicker& ticker)
             if (held == 0) {
                 trade.m_strGain.Empty();
             } else {
-                const double price = PriceValue(doc, trade.m_strPrice);
-                const double commission = PriceValue(doc, trade.m_strCommission);
+                const double price = PriceNumber(trade.m_strPrice);
+                const double commission = PriceNumber(trade.m_strCommission);
                 const double gain = static_cast<double>(shares) * (price - netCost / held) - commission;
                 trade.m_strGain = FormatFixed(gain);
                 const std::int64_t left = held - shares;
                 held = ChangeShareCount(held, -shares);
                 // A closed position starts its net cost again, so that its result is
                 // not carried into the next one.
-                netCost = left <= 0 ? 0 : netCost - AmountValue(doc, trade);
+                netCost = left <= 0 ? 0 : netCost - AmountValue(trade);
             }
         }
         ticker.m_nSharesOnHand = held;
     }
 }
 
-void SortAndComputeGains(const CTavrinDoc& doc, CStkTicker& ticker)
+void SortAndComputeGains(CStkTicker& ticker)
 {
     SortTrades(ticker.m_arrTrades);
-    ComputeGains(doc, ticker);
+    ComputeGains(ticker);
 }
 
 int RemoveTrades(CTavrinDoc& doc, CStkTicker& ticker, const std::vector<const CTradeInf*>& trades)

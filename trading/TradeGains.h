@@ -11,10 +11,10 @@
 // form; a sell while none are held gets an empty gain and changes nothing. A sell that
 // leaves no shares (or would leave fewer than none) closes the position: zero shares and
 // zero net cost. Sets m_nSharesOnHand to the shares held after the last trade.
-void ComputeGains(const CTavrinDoc& doc, CStkTicker& ticker);
+void ComputeGains(CStkTicker& ticker);
 
 // What showing a ticker's trades does first: SortTrades, then ComputeGains.
-void SortAndComputeGains(const CTavrinDoc& doc, CStkTicker& ticker);
+void SortAndComputeGains(CStkTicker& ticker);
 
 // Removes the given trades from the ticker (each its own entry, found by address) and,
 // when any was removed, marks the document modified. Returns how many were removed. The

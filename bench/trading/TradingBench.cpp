@@ -85,7 +85,7 @@ std::vector<const CStkTicker*> SortAndComputeAll(CTavrinDoc& doc)
 {
     std::vector<const CStkTicker*> tickers;
     for (const auto& ticker : doc.m_arrTickers) {
-        SortAndComputeGains(doc, *ticker);
+        SortAndComputeGains(*ticker);
         tickers.push_back(ticker.get());
     }
     return tickers;
@@ -121,7 +121,7 @@ int main()
             Open(doc, path);
             CTradesWriter writer(sink, format);
             for (const auto& ticker : doc.m_arrTickers) {
-                SortAndComputeGains(doc, *ticker);
+                SortAndComputeGains(*ticker);
                 writer.Add(*ticker);
             }
             if (!writer.Finish())

@@ -47,7 +47,7 @@ TEST_P(ComputeAmountTest, ShowsTheAmountAsTheDialogDoes)
     entry.m_strPrice = c.price;
     entry.m_strShares = c.shares;
     entry.m_strCommission = c.commission;
-    std::optional<CString> amount = ComputeAmount(doc, entry);
+    std::optional<CString> amount = ComputeAmount(entry);
     ASSERT_EQ(amount.has_value(), c.amount.has_value());
     EXPECT_EQ(amount.value_or("(none)").str(), c.amount.value_or("(none)"));
 }
@@ -117,7 +117,7 @@ TEST(AppendTrade, RecordsTheFieldsAsTypedAndAgainOnASecondApply)
     CStkTicker ticker("IBM");
     ticker.m_nSharesOnHand = 100;
     CTradeEntry entry { "05/14/97", "20", "50", "9 1/2", "", kSell };
-    entry.m_strAmount = ComputeAmount(doc, entry).value_or(entry.m_strAmount);
+    entry.m_strAmount = ComputeAmount(entry).value_or(entry.m_strAmount);
 
     ASSERT_EQ(AppendTrade(doc, ticker, entry), ETradeResult::Recorded);
     ASSERT_EQ(AppendTrade(doc, ticker, entry), ETradeResult::Recorded);
@@ -139,7 +139,7 @@ TEST(AppendTrade, WithoutAComputedAmountRecordsItEmpty)
     CTavrinDoc doc;
     CStkTicker ticker("IBM");
     CTradeEntry entry { "05/14/97", "", "10", "", "", kBuy };
-    EXPECT_FALSE(ComputeAmount(doc, entry).has_value());
+    EXPECT_FALSE(ComputeAmount(entry).has_value());
     ASSERT_EQ(AppendTrade(doc, ticker, entry), ETradeResult::Recorded);
     EXPECT_TRUE(ticker.m_arrTrades[0]->m_strAmount.IsEmpty());
     EXPECT_EQ(ticker.m_nSharesOnHand, 10u);

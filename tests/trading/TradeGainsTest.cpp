@@ -73,7 +73,7 @@ TEST_P(ComputeGainsTest, ShowsEachSellsGainAndTheSharesOnHand)
     CTavrinDoc doc;
     auto ticker = MakeTicker(c.trades);
     ticker->m_nSharesOnHand = 12345; // recomputed, not added to
-    SortAndComputeGains(doc, *ticker);
+    SortAndComputeGains(*ticker);
     std::vector<std::string> cells;
     for (const auto& trade : ticker->m_arrTrades)
         cells.push_back(TradeRowCells(*trade)[5].str());
@@ -92,12 +92,12 @@ TEST(ComputeGains, KeepsTheGainInFixedFormAndEmptiesAStaleOne)
     CTavrinDoc doc;
     auto ticker = MakeTicker({ { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
         { "02/03/97", kSell, "10", "1", "12.345678", "$-2.35" } });
-    ComputeGains(doc, *ticker);
+    ComputeGains(*ticker);
     EXPECT_EQ(ticker->m_arrTrades[1]->m_strGain.str(), "-12.345678");
 
     // Once the buy is gone the sell has no shares to sell from.
     ticker->m_arrTrades.erase(ticker->m_arrTrades.begin());
-    ComputeGains(doc, *ticker);
+    ComputeGains(*ticker);
     EXPECT_TRUE(ticker->m_arrTrades[0]->m_strGain.IsEmpty());
     EXPECT_EQ(ticker->m_nSharesOnHand, 0u);
 }
@@ -108,7 +108,7 @@ TEST(ComputeGains, StopsAtANullEntry)
     auto ticker = MakeTicker({ { "01/02/97", kBuy, "10", "100", "", "$1000.00" } });
     ticker->m_arrTrades.push_back(nullptr);
     ticker->m_arrTrades.push_back(MakeTrade({ "01/03/97", kBuy, "10", "100", "", "$1000.00" }));
-    ComputeGains(doc, *ticker);
+    ComputeGains(*ticker);
     EXPECT_EQ(ticker->m_nSharesOnHand, 100u);
 }
 
@@ -133,7 +133,7 @@ TEST(RemoveTrades, RemovesTheChosenTradesMarksTheDocumentAndGainsFollow)
     auto ticker = MakeTicker({ { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
         { "02/03/97", kBuy, "20", "100", "", "$2000.00" }, { "03/04/97", kSell, "30", "50", "", "$1500.00" },
         { "04/05/97", kSell, "30", "50", "", "$1500.00" } });
-    SortAndComputeGains(doc, *ticker);
+    SortAndComputeGains(*ticker);
     EXPECT_EQ(TradeRowCells(*ticker->m_arrTrades[2])[5].str(), "$750.00");
     EXPECT_EQ(ticker->m_nSharesOnHand, 100u);
 
@@ -142,7 +142,7 @@ TEST(RemoveTrades, RemovesTheChosenTradesMarksTheDocumentAndGainsFollow)
     const CTradeInf* lastSell = ticker->m_arrTrades[3].get();
     EXPECT_EQ(RemoveTrades(doc, *ticker, { lastSell, secondBuy, lastSell }), 2);
     EXPECT_TRUE(doc.IsModified());
-    SortAndComputeGains(doc, *ticker);
+    SortAndComputeGains(*ticker);
     ASSERT_EQ(DatesOf(*ticker), (std::vector<std::string> { "01/02/97", "03/04/97" }));
     EXPECT_EQ(TradeRowCells(*ticker->m_arrTrades[1])[5].str(), "$1000.00");
     EXPECT_EQ(ticker->m_nSharesOnHand, 50u);

@@ -1,5 +1,5 @@
-// The alert test's reading of a price text is atof of FractionToDecimal of it, to the
-// bit, whatever the shortcut it takes for plain fractions.
+// Reading a price text for alerts, amounts and gains is atof of FractionToDecimal of it,
+// to the bit, whatever the shortcut it takes for plain fractions.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "document/TavrinDoc.h"
 #include "platform/Numbers.h"
-#include "quotes/PriceNumber.h"
+#include "document/PriceNumber.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ TEST(PriceNumber, ReadsEveryShapeOfPriceAsItsDecimalText)
         "- 1/2", "+ 1/2", "$12 1/2", "ab 1/2", "12  1/2", "12 -1/2", "12 1/-2", "-0/8", "0 0/0", "12 1/128",
         "12 3/128", "0 5/2000000", "0 1/3", "0 2/3", "99 7/9", "1 5/3", "1 9999999/10000000", "123456789 1/2",
         "1234567890 1/2", "12 1e400/1", "12 1/1e-400", "12 1e300/1e-10", "999999999 999999/1000000", "3 1/2 extra",
-        "12 1/2/4", "12 1/ 2", "12 0x1/2", "12 1/2.", "1/2", "+/", "-/", "/", "12 inf/1", "12 nan/1" };
+        "12 1/2/4", "12 1/ 2", "12 0x1/2", "12 1/2.", "1/2", "+/", "-/", "/", "12 inf/1", "12 nan/1", "7 5/4",
+        "1 999999999999999/1", "3/0", "0/0", "1 1/1000001", "1 5/10000000", "x 1/2", "1a 1/2", "1 1 1/2", "12 a/8",
+        "12 /8", "12 3/", "/8", "9 1/2 ", "0000000001 1/2", "12 1234567890123456/2" };
     for (const char* price : shapes)
         ExpectSameAsTheDecimalText(price);
 }

@@ -1,4 +1,4 @@
-#include "quotes/PriceNumber.h"
+#include "document/PriceNumber.h"
 
 #include <bit>
 #include <charconv>
@@ -112,13 +112,13 @@ bool FractionNumber(std::string_view price, double& value)
 
 } // namespace
 
-double PriceNumber(const CString& text)
+double PriceNumber(std::string_view text)
 {
     // FractionToDecimal leaves any text with a '.' or without a '/' as it is.
-    if (text.Find('.') >= 0 || text.Find('/') < 0)
+    if (text.find('.') != std::string_view::npos || text.find('/') == std::string_view::npos)
         return AtoF(text);
     double value = 0;
     if (FractionNumber(text, value))
         return value;
-    return AtoF(CTavrinDoc::FractionToDecimal(text));
+    return AtoF(CTavrinDoc::FractionToDecimal(CString(text)));
 }
