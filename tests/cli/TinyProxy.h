@@ -77,8 +77,13 @@ public:
     CTinyProxy& operator=(const CTinyProxy&) = delete;
 
     bool Ready() const { return m_bReady; }
-    // What tinyproxy said when it did not start.
-    std::string Output() { return m_process.readAll().toStdString(); }
+    // Why tinyproxy did not start: what it said, or why it could not be run.
+    std::string Output()
+    {
+        if (m_process.error() == QProcess::FailedToStart)
+            return "cannot run tinyproxy (scripts/setup installs it): " + m_process.errorString().toStdString();
+        return m_process.readAll().toStdString();
+    }
     int Port() const { return m_nPort; }
 
     void Stop()
