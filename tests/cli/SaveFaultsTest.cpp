@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -169,28 +170,77 @@ protected:
         m_out = Path("out.tvn");
         m_expected = Path("expected.tvn");
 
+        // A whole resave, timed: how long it takes, and when its temporary file appears
+        // (before that it only reads).
+        QProcess whole;
         const auto started = std::chrono::steady_clock::now();
-        const CRun whole = Run({ "resave", m_in, m_expected });
+        whole.start(TAVRIN_CLI, { "resave", m_in, m_expected });
+        ASSERT_TRUE(whole.waitForStarted());
+        bool writing = false;
+        while (!whole.waitForFinished(1)) {
+            if (!writing && !Temporaries("expected.tvn").empty()) {
+                writing = true;
+                m_untilWriting = std::chrono::steady_clock::now() - started;
+            }
+        }
         m_duration = std::chrono::steady_clock::now() - started;
-        ASSERT_EQ(whole.status, 0) << whole.err;
+        ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
         m_new = Read(m_expected);
         ASSERT_GT(m_new.size(), 4u << 20) << "a save of several MB";
     }
 
-    // The temporary files next to out.tvn; with written, only those with bytes in them.
-    std::set<std::string> Temporaries(bool written = false) const
+    // The temporary files next to target; with written, only those with bytes in them.
+    std::set<std::string> Temporaries(const QString& target = "out.tvn", bool written = false) const
     {
         std::set<std::string> names;
-        for (const QFileInfo& file : QDir(m_dir.path()).entryInfoList({ "out.tvn.*~" }, QDir::Files | QDir::Hidden)) {
+        for (const QFileInfo& file :
+            QDir(m_dir.path()).entryInfoList({ target + ".*~" }, QDir::Files | QDir::Hidden)) {
             if (!written || file.size() > 0)
                 names.insert(file.fileName().toStdString());
         }
         return names;
     }
 
+    // Waits until a temporary file not among before holds bytes (a save is writing
+    // it), for at most twice a whole save. False when none did.
+    bool WaitUntilWriting(const std::set<std::string>& before) const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + 2 * m_duration;
+        for (;;) {
+            for (const std::string& name : Temporaries("out.tvn", true)) {
+                if (!before.count(name))
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            QThread::usleep(200);
+        }
+    }
+
+    // Starts a resave of in.tvn onto out.tvn and sends it signal while it writes its
+    // temporary file. Null when every attempt ran to its end first.
+    std::unique_ptr<QProcess> SignalWhileWriting(int signal)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const std::set<std::string> before = Temporaries();
+            auto save = std::make_unique<QProcess>();
+            save->start(TAVRIN_CLI, { "resave", m_in, m_out });
+            if (!save->waitForStarted())
+                return nullptr;
+            const bool writing = WaitUntilWriting(before);
+            ::kill(static_cast<pid_t>(save->processId()), signal);
+            if (writing)
+                return save;
+            ::kill(static_cast<pid_t>(save->processId()), SIGCONT);
+            save->waitForFinished(30000);
+        }
+        return nullptr;
+    }
+
     QString m_in, m_out, m_expected;
     std::string m_old, m_new;
     std::chrono::steady_clock::duration m_duration {};
+    std::chrono::steady_clock::duration m_untilWriting {};
 };
 
 TEST_F(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldFileOrTheNewOne)
@@ -198,36 +248,48 @@ TEST_F(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldFileOrTheNewOne)
     const unsigned seed = std::random_device {}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delay(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(m_duration).count());
+    const auto us = [](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+    };
+    // Half the kills land anywhere in a save; the other half anywhere after its temporary
+    // file appeared, where the writing and the rename happen.
+    std::uniform_int_distribution<long long> anywhere(0, us(m_duration));
+    std::uniform_int_distribution<long long> afterWriting(0, us(m_duration - m_untilWriting));
 
     int kept = 0;
-    int replaced = 0;
     std::set<std::string> leftBehind;
-    // At least 50 rounds, and on until a kill leaves a temporary file for the last save to find.
-    for (int round = 0; round < 50 || (Temporaries().empty() && round < 200); ++round) {
+    for (int round = 0; round < 50; ++round) {
         if (Read(m_out) != m_old)
             WritePlain(m_out, m_old);
+        const std::set<std::string> before = Temporaries();
         QProcess save;
         save.start(TAVRIN_CLI, { "resave", m_in, m_out });
         ASSERT_TRUE(save.waitForStarted());
-        QThread::usleep(static_cast<unsigned long>(delay(random)));
+        if (round % 2 == 0) {
+            QThread::usleep(static_cast<unsigned long>(anywhere(random)));
+        } else {
+            WaitUntilWriting(before);
+            QThread::usleep(static_cast<unsigned long>(afterWriting(random)));
+        }
         save.kill(); // SIGKILL
         ASSERT_TRUE(save.waitForFinished(30000));
 
         const std::string now = Read(m_out);
         ASSERT_TRUE(now == m_old || now == m_new)
             << "round " << round << ": a target of " << now.size() << " bytes, neither the old file nor the new one";
-        (now == m_old ? kept : replaced)++;
+        kept += now == m_old;
         const std::set<std::string> left = Temporaries();
         leftBehind.insert(left.begin(), left.end());
     }
     EXPECT_GT(kept, 0) << "no kill landed before the rename";
-    EXPECT_GT(replaced, 0) << "no save finished before its kill";
-    ASSERT_FALSE(leftBehind.empty()) << "no kill landed while the file was written";
-    ASSERT_FALSE(Temporaries().empty());
+    EXPECT_FALSE(leftBehind.empty()) << "no kill landed while the file was written";
 
-    // The next save that finishes removes what the killed ones left.
+    // One more killed while it writes, for certain; the next save that finishes removes
+    // every temporary file the killed ones left.
+    const std::unique_ptr<QProcess> killed = SignalWhileWriting(SIGKILL);
+    ASSERT_TRUE(killed) << "the resave never showed its temporary file";
+    ASSERT_TRUE(killed->waitForFinished(30000));
+    ASSERT_FALSE(Temporaries().empty());
     const CRun whole = Run({ "resave", m_in, m_out });
     ASSERT_EQ(whole.status, 0) << whole.err;
     EXPECT_TRUE(Read(m_out) == m_new);
@@ -237,25 +299,10 @@ TEST_F(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldFileOrTheNewOne)
 
 TEST_F(InterruptedSaveTest, ASaveStoppedHalfWayKeepsItsTemporaryFileAndFinishes)
 {
-    // Stop a resave while its temporary file is being written (it has bytes in it);
-    // another save of the same file meanwhile must leave that file alone, so the stopped
-    // one still finishes.
+    // Stop a resave while it writes its temporary file; another save of the same file
+    // meanwhile must leave that file alone, so the stopped one still finishes.
     WritePlain(m_out, m_old);
-    std::optional<QProcess> stopped;
-    for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
-        stopped.emplace();
-        stopped->start(TAVRIN_CLI, { "resave", m_in, m_out });
-        ASSERT_TRUE(stopped->waitForStarted());
-        const auto giveUp = std::chrono::steady_clock::now() + 2 * m_duration;
-        while (Temporaries(true).empty() && std::chrono::steady_clock::now() < giveUp)
-            QThread::usleep(200);
-        ::kill(static_cast<pid_t>(stopped->processId()), SIGSTOP);
-        if (Temporaries(true).empty()) {
-            ::kill(static_cast<pid_t>(stopped->processId()), SIGCONT);
-            stopped->waitForFinished(30000);
-            stopped.reset();
-        }
-    }
+    const std::unique_ptr<QProcess> stopped = SignalWhileWriting(SIGSTOP);
     ASSERT_TRUE(stopped) << "the resave never showed its temporary file";
     const std::set<std::string> held = Temporaries();
 
