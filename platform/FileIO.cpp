@@ -3,18 +3,76 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace {
+// A temporary file is named after its target: target + "." + 12 hex digits + "~".
+constexpr std::size_t kTemporaryDigits = 12;
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& targetName)
+{
+    if (name.size() != targetName.size() + 2 + kTemporaryDigits || name.compare(0, targetName.size(), targetName) != 0
+        || name[targetName.size()] != '.' || name.back() != '~')
+        return false;
+    for (std::size_t i = targetName.size() + 1; i + 1 < name.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+std::pair<std::string, std::string> SplitFolder(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return { ".", target };
+    return { slash == 0 ? "/" : target.substr(0, slash), target.substr(slash + 1) };
+}
+
+// Removes the temporary files of target that a save killed half way left behind. A
+// save in progress holds a lock on its temporary file until it is renamed or removed;
+// the lock goes with the process, so a file nobody holds belongs to a save that died.
+// The lock is taken just after the file is made, so an empty file made moments ago may
+// be a save between those two steps: it is left alone.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    constexpr time_t kNewSeconds = 10;
+    const time_t now = ::time(nullptr);
+    const auto [folder, targetName] = SplitFolder(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryNameOf(name, targetName))
+            continue;
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && (info.st_size > 0 || now - info.st_mtime >= kNewSeconds))
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // Where a write of path lands: the file a link points to, so the link stays a link.
 std::string WriteTarget(const std::string& path)
 {
@@ -54,13 +112,17 @@ public:
         static std::atomic<unsigned> s_nCounter { 0 };
         static const unsigned s_nSeed = std::random_device {}();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[32];
+            char suffix[32]; // "." and kTemporaryDigits lower-case hex digits and "~"
             std::snprintf(suffix, sizeof suffix, ".%08x%04x~", s_nSeed ^ static_cast<unsigned>(::getpid()),
                           s_nCounter.fetch_add(1) & 0xFFFFu);
             m_strPath = target + suffix;
             m_fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0)
+            if (m_fd >= 0) {
+                // Held until the file is renamed or removed: it tells a later save
+                // that this one is alive (see RemoveStaleTemporaries).
+                ::flock(m_fd, LOCK_EX | LOCK_NB);
                 break;
+            }
             m_strPath.clear();
             if (errno != EEXIST)
                 return Fail(errno);
@@ -116,8 +178,7 @@ private:
     // Makes the rename itself last; a failure here leaves a complete file either way.
     static void SyncFolderOf(const std::string& target)
     {
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        const std::string folder = SplitFolder(target).first;
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);
@@ -166,6 +227,8 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
 {
     CTemporaryFile temporary;
     const std::string target = WriteTarget(path.str());
+    // First, so that the space a killed save held is free for this one.
+    RemoveStaleTemporaries(target);
     if (!temporary.Create(target) || !temporary.WriteAll(bytes) || !temporary.Commit(target)) {
         error = CString(std::strerror(temporary.Error()));
         return false;

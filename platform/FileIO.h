@@ -3,6 +3,8 @@
 // folder that replaces the target only when every byte of it has reached the disk, so a
 // failed save (a full disk, a missing folder) leaves the old file as it was and no
 // temporary file behind. Errors come back as a reason a person can read.
+// A save that was killed cannot remove its temporary file ("NAME.<12 hex digits>~");
+// the next save of that file removes such files once no living save holds them.
 
 #include <string>
 
