@@ -8,12 +8,12 @@
 
 // A portfolio file: opened from the bytes, saved and opened again; the two read the same.
 void FuzzPortfolio(std::string_view input);
-// A quote page for a several-symbol or one-symbol tag, applied in both price formats to
-// a small portfolio the input names.
+// A quote page for a several-symbol or one-symbol tag, applied in the price format the
+// input chooses to a portfolio of the tag's symbols.
 void FuzzQuotePage(std::string_view input);
 // A market summary page, read into its three lists and laid out as the report's rows.
 void FuzzMarketSummary(std::string_view input);
-// A technical chart server page made into the local page, and the names of chart files.
+// A technical chart server page made into the local page and written to the chart folder.
 void FuzzTechChartPage(std::string_view input);
 // A request as tavrin-services reads it: its arrival, its target, query and symbols,
 // and the reply the page service gives.

@@ -64,7 +64,9 @@ void FuzzQuotePage(std::string_view input)
 {
     CFuzzInput in(input);
     const std::uint8_t choices = in.TakeByte();
-    const CString tag(std::string(in.TakeLine()));
+    // A worker replies with its tag as a C string: the tag ends at a NUL byte.
+    const std::string_view tagLine = in.TakeLine();
+    const CString tag(std::string(tagLine.substr(0, tagLine.find('\0'))));
     const CString highTarget(std::string(in.TakeLine()));
     const CString lowTarget(std::string(in.TakeLine()));
     const CString page(std::string(in.Rest()));
