@@ -82,9 +82,9 @@ void FuzzServiceRequest(std::string_view input)
     const std::string_view target = RequestTarget(bytes);
     CheckTarget(target);
 
-    // A market of its own for every input, so no input depends on what an earlier one
-    // asked for.
-    const CPageService pages(std::make_shared<CSimMarket>(1), [] { return kNow; });
+    // One simulated market for the process: what it answers is a function of its seed
+    // and the clock alone, so an earlier input changes no later answer.
+    static const CPageService pages(std::make_shared<CSimMarket>(1), [] { return kNow; });
     SReply reply;
     try {
         reply = pages.Handle(target, "127.0.0.1", 8616);
