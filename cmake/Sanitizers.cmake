@@ -8,3 +8,12 @@ if(TAVRIN_SANITIZE)
   add_compile_options(${_san})
   add_link_options(${_san})
 endif()
+
+# A fuzz build instruments every library for libFuzzer's coverage; the fuzz programs
+# themselves link libFuzzer (fuzz/CMakeLists.txt).
+if(TAVRIN_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TAVRIN_BUILD_FUZZ needs clang (libFuzzer); scripts/fuzz configures such a build")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

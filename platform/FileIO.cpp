@@ -1,9 +1,12 @@
 #include "platform/FileIO.h"
 
+<<<<<<< HEAD
 #include <QFile>
 #include <QFileInfo>
 
 #include <dirent.h>
+=======
+>>>>>>> fuzz
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -191,40 +194,60 @@ private:
     int m_nError = 0;
 };
 
-QString ToQString(const CString& text)
+// A path holding a NUL byte (a symbol's, in a chart file's name) would name another,
+// shorter file to the system calls: it names none.
+bool IsWholePath(const CString& path, CString& error)
 {
-    return QString::fromUtf8(text.c_str(), text.GetLength());
+    if (path.str().find('\0') == std::string::npos)
+        return true;
+    error = CString(std::strerror(EINVAL));
+    return false;
 }
 
-CString FromQString(const QString& text)
-{
-    return CString(text.toUtf8().toStdString());
-}
 }
 
+// Plain system calls rather than QFile: a path's bytes name the file as they stand, so a
+// file whose name is not UTF-8 reads back under the name it was written with.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error)
 {
-    QString name = ToQString(path);
-    if (QFileInfo(name).isDir()) {
+    if (!IsWholePath(path, error))
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = "it is a folder";
         return false;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = FromQString(file.errorString());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = CString(std::strerror(errno));
         return false;
     }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = FromQString(file.errorString());
-        return false;
+    std::string data;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        data.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = CString(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        data.append(buffer, static_cast<std::size_t>(got));
     }
-    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    ::close(fd);
+    bytes = std::move(data);
     return true;
 }
 
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error)
 {
+    if (!IsWholePath(path, error))
+        return false;
     CTemporaryFile temporary;
     const std::string target = WriteTarget(path.str());
     // First, so that the space a killed save held is free for this one.

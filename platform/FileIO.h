@@ -2,7 +2,8 @@
 // Whole-file reads and atomic writes. A write goes to a temporary file in the same
 // folder that replaces the target only when every byte of it has reached the disk, so a
 // failed save (a full disk, a missing folder) leaves the old file as it was and no
-// temporary file behind. Errors come back as a reason a person can read.
+// temporary file behind. Errors come back as a reason a person can read. A path's bytes
+// name the file as they stand (UTF-8 or not); a path holding a NUL byte names none.
 // A save that was killed cannot remove its temporary file ("NAME.<12 hex digits>~");
 // the next save of that file removes such files once no living save holds them.
 

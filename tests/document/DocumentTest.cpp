@@ -113,3 +113,19 @@ TEST(TavrinDoc, NewDocumentEmptiesThePortfolioAndKeepsTheSettings)
     EXPECT_EQ(doc.GetTitle().str(), "Untitled");
     EXPECT_FALSE(doc.IsModified());
 }
+
+// File names are bytes: a portfolio saved under a name that is not UTF-8 (a Latin-1
+// "Börse.tvn" from an older system) opens again.
+TEST_F(DocumentTest, PortfolioUnderANameThatIsNotUtf8OpensAgain)
+{
+    const CString path = m_dir.path().toStdString() + "/B\xF6rse.tvn";
+    CTavrinDoc saved;
+    saved.m_arrTickers.push_back(std::make_unique<CStkTicker>("IBM"));
+    ASSERT_TRUE(saved.OnSaveDocument(path));
+
+    CTavrinDoc opened;
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    ASSERT_EQ(opened.m_arrTickers.size(), 1u);
+    EXPECT_EQ(opened.m_arrTickers[0]->m_strSymbol, "IBM");
+}
