@@ -1,12 +1,6 @@
 #include "platform/FileIO.h"
 
-<<<<<<< HEAD
-#include <QFile>
-#include <QFileInfo>
-
 #include <dirent.h>
-=======
->>>>>>> fuzz
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
