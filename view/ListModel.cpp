@@ -143,7 +143,7 @@ int CListModel::InsertItem(int index, const CString& label, int image, void* lPa
     return index;
 }
 
-int CListModel::SetItem(int index, const CString& label, int image, void* lParam, std::vector<CString> cells)
+int CListModel::SetItem(int index, const CString& label, int image, void* lParam, const std::vector<CString>& cells)
 {
     const bool added = index < 0 || index >= GetItemCount();
     if (added) {
@@ -159,7 +159,7 @@ int CListModel::SetItem(int index, const CString& label, int image, void* lParam
         --m_nBatch;
         CRow& row = *m_rows[static_cast<std::size_t>(index)];
         for (std::size_t i = 0; i < cells.size() && i + 1 < row.texts.size(); ++i)
-            row.texts[i + 1] = std::move(cells[i]);
+            row.texts[i + 1] = cells[i];
         if (!batch)
             endInsertRows();
         return index;
@@ -170,9 +170,14 @@ int CListModel::SetItem(int index, const CString& label, int image, void* lParam
     if (relabelled)
         UnindexRow(&row);
     row.lParam = lParam;
+    // Copied into the texts the row has, so a rewrite reuses their storage.
     row.texts[0] = label;
-    for (std::size_t i = 1; i < row.texts.size(); ++i)
-        row.texts[i] = i - 1 < cells.size() ? std::move(cells[i - 1]) : CString();
+    for (std::size_t i = 1; i < row.texts.size(); ++i) {
+        if (i - 1 < cells.size())
+            row.texts[i] = cells[i - 1];
+        else
+            row.texts[i].Empty();
+    }
     row.iImage = image;
     if (relabelled)
         IndexRow(&row);

@@ -53,7 +53,7 @@ public:
     int InsertItem(int index, const CString& label, int image, void* lParam);
     // Rewrites a row in place (label, image, item and the other cells), or adds it
     // when index is the row count.
-    int SetItem(int index, const CString& label, int image, void* lParam, std::vector<CString> cells = {});
+    int SetItem(int index, const CString& label, int image, void* lParam, const std::vector<CString>& cells = {});
     void SetItemText(int row, int column, const CString& text);
     void SetItemImage(int row, int image);
     bool DeleteItem(int row);

@@ -113,13 +113,16 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
             return;
     }
     ticker->m_lvItem.iItem = row;
-    // Each text copied once, straight into the row (a braced list would copy twice).
-    std::vector<CString> cells;
-    cells.reserve(6);
-    for (const CString* text : { &ticker->m_strLast, &ticker->m_strChange, &ticker->m_strVolume, &ticker->m_strHigh,
-                                 &ticker->m_strLow, &ticker->m_strLastUpdated })
-        cells.push_back(*text);
-    row = Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker, std::move(cells));
+    // The cells go through one vector kept for the purpose: a refresh rewrites every row,
+    // and copying into texts that already have room allocates nothing.
+    m_rowCells.resize(6);
+    m_rowCells[0] = ticker->m_strLast;
+    m_rowCells[1] = ticker->m_strChange;
+    m_rowCells[2] = ticker->m_strVolume;
+    m_rowCells[3] = ticker->m_strHigh;
+    m_rowCells[4] = ticker->m_strLow;
+    m_rowCells[5] = ticker->m_strLastUpdated;
+    row = Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker, m_rowCells);
     // The row comes back as if deleted and inserted again: unselected, without focus.
     if (!Model().InBatch())
         ResetRowState(row);

@@ -185,6 +185,7 @@ private:
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
+    std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
     QPointer<CChartWindow> m_pChartWindow;
     QTimer m_updateTimer;
     QTimer m_clockTimer;
