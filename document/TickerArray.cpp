@@ -32,9 +32,9 @@ CTickerArray::Items CTickerArray::Remove(const std::unordered_set<const CStkTick
 void CTickerArray::clear()
 {
     m_items.clear();
-    m_slots.clear();
-    m_nIndexed = 0;
-    m_bIndexed = true;
+    // Indexed again at the first look-up, in one go: a file being read appends every
+    // record first.
+    Changed();
 }
 
 std::size_t CTickerArray::Hash(std::string_view symbol)
