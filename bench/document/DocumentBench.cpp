@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "document/TavrinDoc.h"
@@ -71,6 +72,12 @@ int main(int argc, char** argv)
     const int tickers = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int trades = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    // Freed memory stays with the process between rounds. Left to itself, glibc returns
+    // it to the system or not depending on the sizes of earlier large frees, so that the
+    // rounds of one build fault hundreds of megabytes in again and those of another do
+    // not: at 100,000 tickers that swung the figures fourfold between builds.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     CMessageBoxScope quiet([](const CString& text, unsigned) {
         std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
         return IDOK;
@@ -109,6 +116,14 @@ int main(int argc, char** argv)
         if (copy.size() != bytes.size())
             std::abort();
     });
+    // The bytes alone: one read(2) into a buffer of the file's size.
+    double rawRead = Best(rounds, [&] {
+        std::string copy(bytes.size(), '\0');
+        const int fd = ::open(plainPath.c_str(), O_RDONLY);
+        if (fd < 0 || ::read(fd, copy.data(), copy.size()) != static_cast<ssize_t>(copy.size()))
+            std::abort();
+        ::close(fd);
+    });
 
     double serialize = Best(rounds, [&] {
         CArchive ar;
@@ -117,6 +132,7 @@ int main(int argc, char** argv)
     std::printf("portfolio: %d tickers, %lld trades, %zu bytes (best of %d)\n", tickers,
                 static_cast<long long>(tickers) * trades, bytes.size(), rounds);
     std::printf("open:  %8.1f ms   plain read:  %8.1f ms   ratio %.1f  (goal: 3 at most)\n", open, plainRead, open / plainRead);
+    std::printf("open:  %8.1f ms   raw read(2): %8.1f ms   ratio %.1f\n", open, rawRead, open / rawRead);
     std::printf("save:  %8.1f ms   plain write: %8.1f ms   ratio %.1f\n", save, plainWrite, save / plainWrite);
     std::printf("save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f  (goal: 3 at most)\n",
         save, plainDurableWrite, save / plainDurableWrite);
