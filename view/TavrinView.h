@@ -145,11 +145,11 @@ public:
     // What a row's ticker gives a column's order, read once per row for a sort instead
     // of at each of its n log n comparisons; CompareRows compares two of these.
     struct CSortValue {
-        bool bTicker = false; // a row without a ticker sorts alike with every row
-        double dPrice = 0;    // Last, Change, High: the price as a decimal
+        bool bTicker = false;  // a row without a ticker sorts alike with every row
+        double dPrice = 0;     // Last, Change, High: the price as a decimal
         long long nVolume = 0; // Volume: its digits as one number
-        int nWhole = 0;       // Low: the whole-number part
-        QString strText;      // Symbol, Last Updated: the text as shown
+        int nWhole = 0;        // Low: the whole-number part
+        QString strText;       // Symbol, Last Updated: the text as shown
     };
     static CSortValue SortValue(const CTavrinDoc& doc, const CStkTicker* ticker, int column);
     static int CompareSortValues(const CSortValue& a, const CSortValue& b, int column);
