@@ -1,6 +1,7 @@
 #include "document/TickerArray.h"
 
 #include <algorithm>
+#include <functional>
 
 CStkTicker* CTickerArray::push_back(std::unique_ptr<CStkTicker> ticker)
 {
@@ -8,7 +9,7 @@ CStkTicker* CTickerArray::push_back(std::unique_ptr<CStkTicker> ticker)
     m_items.push_back(std::move(ticker));
     // An appended record is first of its symbol only when none came before it.
     if (m_bIndexed)
-        m_firstBySymbol.emplace(added->m_strSymbol.str(), added);
+        IndexIfFirst(added);
     return added;
 }
 
@@ -31,19 +32,67 @@ CTickerArray::Items CTickerArray::Remove(const std::unordered_set<const CStkTick
 void CTickerArray::clear()
 {
     m_items.clear();
-    m_firstBySymbol.clear();
+    // Indexed again at the first look-up, in one go: a file being read appends every
+    // record first.
+    Changed();
+}
+
+std::size_t CTickerArray::Hash(std::string_view symbol)
+{
+    return std::hash<std::string_view>{}(symbol);
+}
+
+void CTickerArray::Reindex() const
+{
+    std::size_t size = 16;
+    while (size < 2 * m_items.size())
+        size *= 2;
+    m_slots.assign(size, CSlot{});
+    m_nIndexed = 0;
+    // In list order, so the first record of each symbol is the one that stays.
+    for (const auto& item : m_items)
+        IndexIfFirst(item.get());
     m_bIndexed = true;
+}
+
+void CTickerArray::IndexIfFirst(CStkTicker* ticker) const
+{
+    if (2 * (m_nIndexed + 1) > m_slots.size()) {
+        // Grown by moving the slots over as they are: each symbol has one slot, so
+        // which record is first does not change.
+        const std::vector<CSlot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(16, 2 * old.size()), CSlot{});
+        const std::size_t mask = m_slots.size() - 1;
+        for (const CSlot& slot : old) {
+            if (!slot.ticker)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].ticker)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+    const std::string& symbol = ticker->m_strSymbol.str();
+    const std::size_t hash = Hash(symbol);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; m_slots[i].ticker; i = (i + 1) & mask)
+        if (m_slots[i].hash == hash && m_slots[i].ticker->m_strSymbol.str() == symbol)
+            return;
+    m_slots[i] = { hash, ticker };
+    ++m_nIndexed;
 }
 
 CStkTicker* CTickerArray::FindFirst(const CString& symbol) const
 {
-    if (!m_bIndexed) {
-        m_firstBySymbol.clear();
-        m_firstBySymbol.reserve(m_items.size());
-        for (const auto& item : m_items)
-            m_firstBySymbol.emplace(item->m_strSymbol.str(), item.get());
-        m_bIndexed = true;
-    }
-    auto it = m_firstBySymbol.find(symbol.str());
-    return it == m_firstBySymbol.end() ? nullptr : it->second;
+    if (!m_bIndexed)
+        Reindex();
+    if (m_slots.empty())
+        return nullptr;
+    const std::size_t hash = Hash(symbol.str());
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask; m_slots[i].ticker; i = (i + 1) & mask)
+        if (m_slots[i].hash == hash && m_slots[i].ticker->m_strSymbol.str() == symbol.str())
+            return m_slots[i].ticker;
+    return nullptr;
 }

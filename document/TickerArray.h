@@ -4,11 +4,15 @@
 // which keep an index of the first record of each symbol, so finding a ticker by its
 // symbol does not scan a long portfolio. A record's symbol does not change once it is
 // in the array.
+//
+// The index is one flat table of (hash, record) slots with linear probing: a look-up
+// reads a slot and the record it finds, which a refresh touches next anyway, and
+// rebuilding it after records are taken out allocates nothing per record. With 100,000
+// records both matter more than the hashing itself.
 
 #include <cstddef>
 #include <memory>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -48,10 +52,20 @@ public:
     CStkTicker* FindFirst(const CString& symbol) const;
 
 private:
+    struct CSlot {
+        std::size_t hash = 0;
+        CStkTicker* ticker = nullptr; // null: an empty slot
+    };
+
     void Changed() { m_bIndexed = false; }
+    void Reindex() const;
+    // Indexes ticker unless a record of its symbol is indexed already.
+    void IndexIfFirst(CStkTicker* ticker) const;
+    static std::size_t Hash(std::string_view symbol);
 
     Items m_items;
-    mutable std::unordered_map<std::string, CStkTicker*> m_firstBySymbol;
+    mutable std::vector<CSlot> m_slots; // a power of two in size, at most half full
+    mutable std::size_t m_nIndexed = 0;
     mutable bool m_bIndexed = false;
 };
 

@@ -279,7 +279,11 @@ void CQuoteFeed::ParseQuotePage(const CString& tag, const CString& page)
 CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, const CString& change,
                                    const CString& high, const CString& low, const CString& volume)
 {
-    const CString stamp = CtimeText(CurrentTime());
+    if (const std::time_t now = CurrentTime(); now != m_stampTime) {
+        m_strStamp = CtimeText(now);
+        m_stampTime = now;
+    }
+    const CString& stamp = m_strStamp;
     CStkTicker* ticker = nullptr;
     {
         CSingleLock lock(m_pDoc->m_mutex);

@@ -132,4 +132,8 @@ private:
     std::shared_ptr<CFailureReports> m_pFailures;
     std::vector<std::unique_ptr<CInternetThread>> m_arrStopped; // ended or ending, not joined
     bool m_bShutDown = false;
+    // The last time stamp written and its second: a full refresh stamps many quotes
+    // within one second, so the local time is formatted once a second, not per quote.
+    std::time_t m_stampTime = -1;
+    CString m_strStamp;
 };

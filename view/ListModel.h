@@ -2,7 +2,10 @@
 // The rows of a list: each row keeps its own copies of the texts it shows, its image
 // and the item it stands for (a plain, non-owning pointer). Rows are found by label
 // without regard to case through an index, so rewriting one row of a long list does
-// not scan it.
+// not scan it. The index is one flat table of (hash, row) slots with linear probing,
+// rows of equal labels side by side in it: a look-up reads a run of slots and the rows
+// they name, where a node-based map would chase a few pointers more into memory that
+// a list of 100,000 rows no longer keeps in the cache.
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -10,7 +13,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/CString.h"
@@ -66,6 +68,16 @@ public:
     // Sorts the rows with compare (a stable merge sort that stays within the rows
     // whatever compare returns); items keep their selection.
     void SortItems(const CompareFunc& compare);
+    // The same, comparing the rows by the places they had before the sort, so that a
+    // caller can read what it sorts by once per row beforehand.
+    void SortRows(const std::function<int(int a, int b)>& compare);
+
+    // Rows rewritten in place (SetItem, SetItemImage) are announced together: adjacent
+    // rows as one dataChanged, sent when a row away from them changes, before any
+    // insertion, removal, reset or sort, and at the latest when control returns to the
+    // event loop. A full refresh thus sends one signal per run of rows, not per row.
+    // FlushChanges sends what is pending now.
+    void FlushChanges();
 
     // Collects many changes into one reset, for rebuilding a long list.
     void BeginBatch();
@@ -80,14 +92,27 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
-    static std::string Key(const CString& label);
+    struct CIndexSlot {
+        std::size_t hash = 0;
+        CRow* row = nullptr; // null: an empty slot
+    };
+
+    // Labels compare and hash without regard to case (byte by byte, as tolower has it).
+    static std::size_t KeyHash(const CString& label);
+    static bool SameKey(const CString& a, const CString& b);
     void IndexRow(CRow* row);
     void UnindexRow(CRow* row);
+    void ClearIndex();
     void Renumber(std::size_t from);
+    void NoteRowChanged(int row);
 
     std::vector<CColumn> m_columns;
     std::vector<std::unique_ptr<CRow>> m_rows;
-    std::unordered_multimap<std::string, CRow*> m_index;
+    std::vector<CIndexSlot> m_index; // a power of two in size (or empty), at most half full
+    std::size_t m_nIndexed = 0;
+    int m_nChangedFirst = -1; // rows rewritten and not yet announced, or -1
+    int m_nChangedLast = -1;
+    bool m_bFlushQueued = false;
     std::vector<QIcon> m_images;
     int m_nBatch = 0;
 };

@@ -1,5 +1,6 @@
 #include "view/ListViewEx.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -67,6 +68,29 @@ void CReportList::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
     m_pOwner->m_nClientWidth = viewport()->width();
+}
+
+void CReportList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // A refresh rewrites long runs of rows, and the tree view works through every row of
+    // a changed run to find what to repaint. In this flat list of rows of one height only
+    // the rows in sight need it, and the first row (whose height stands for all). Short
+    // runs, an open editor and assistive technology get every row, as the view has them.
+    constexpr int kLongRun = 256;
+    const int first = topLeft.row();
+    const int last = bottomRight.row();
+    if (last - first < kLongRun || !isVisible() || state() == EditingState || QAccessible::isActive()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int from = std::max(first, top.isValid() ? top.row() : 0);
+    const int to = std::min(last, bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+    if (first == 0 && from > 0)
+        QTreeView::dataChanged(topLeft, model()->index(0, bottomRight.column()), roles);
+    if (from <= to)
+        QTreeView::dataChanged(model()->index(from, topLeft.column()), model()->index(to, bottomRight.column()), roles);
 }
 
 bool CReportList::event(QEvent* event)

@@ -5,6 +5,7 @@
 
 #include "charts/ChartWindow.h"
 #include "platform/Clock.h"
+#include "platform/DisplayText.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
@@ -112,9 +113,16 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
             return;
     }
     ticker->m_lvItem.iItem = row;
-    row = Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker,
-                          { ticker->m_strLast, ticker->m_strChange, ticker->m_strVolume, ticker->m_strHigh,
-                            ticker->m_strLow, ticker->m_strLastUpdated });
+    // The cells go through one vector kept for the purpose: a refresh rewrites every row,
+    // and copying into texts that already have room allocates nothing.
+    m_rowCells.resize(6);
+    m_rowCells[0] = ticker->m_strLast;
+    m_rowCells[1] = ticker->m_strChange;
+    m_rowCells[2] = ticker->m_strVolume;
+    m_rowCells[3] = ticker->m_strHigh;
+    m_rowCells[4] = ticker->m_strLow;
+    m_rowCells[5] = ticker->m_strLastUpdated;
+    row = Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker, m_rowCells);
     // The row comes back as if deleted and inserted again: unselected, without focus.
     if (!Model().InBatch())
         ResetRowState(row);
@@ -253,39 +261,78 @@ void CTavrinView::OnColumnClick(int column)
         return;
     s_bSortAscending[column] = !s_bSortAscending[column];
     const bool ascending = s_bSortAscending[column];
-    const CTavrinDoc& doc = *m_pDoc;
-    Model().SortItems([&doc, column, ascending](void* a, void* b) {
-        auto* first = static_cast<const CStkTicker*>(a);
-        auto* second = static_cast<const CStkTicker*>(b);
-        return ascending ? CompareRows(doc, first, second, column) : CompareRows(doc, second, first, column);
+    std::vector<CSortValue> values(static_cast<std::size_t>(Model().GetItemCount()));
+    for (int row = 0; row < Model().GetItemCount(); ++row)
+        values[static_cast<std::size_t>(row)] = SortValue(*m_pDoc, static_cast<const CStkTicker*>(Model().GetItemData(row)), column);
+    Model().SortRows([&values, column, ascending](int a, int b) {
+        const CSortValue& first = values[static_cast<std::size_t>(a)];
+        const CSortValue& second = values[static_cast<std::size_t>(b)];
+        return ascending ? CompareSortValues(first, second, column) : CompareSortValues(second, first, column);
     });
 }
 
 int CTavrinView::CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const CStkTicker* b, int column)
 {
-    if (!a || !b)
-        return 0;
+    return CompareSortValues(SortValue(doc, a, column), SortValue(doc, b, column), column);
+}
+
+CTavrinView::CSortValue CTavrinView::SortValue(const CTavrinDoc& doc, const CStkTicker* ticker, int column)
+{
+    CSortValue value;
+    if (!ticker)
+        return value;
+    value.bTicker = true;
     auto price = [&doc](const CString& text) { return AtoF(doc.FractionToDecimal(text)); };
     switch (column) {
     case 0:
-        return CompareNoCase(a->m_strSymbol, b->m_strSymbol);
+        value.strText = ToDisplayText(ticker->m_strSymbol);
+        break;
     case 1:
-        return Sign(price(a->m_strLast) - price(b->m_strLast));
+        value.dPrice = price(ticker->m_strLast);
+        break;
     case 2:
-        return Sign(price(a->m_strChange) - price(b->m_strChange));
+        value.dPrice = price(ticker->m_strChange);
+        break;
+    case 3:
+        value.nVolume = DigitsValue(ticker->m_strVolume);
+        break;
+    case 4:
+        value.dPrice = price(ticker->m_strHigh);
+        break;
+    case 5:
+        value.nWhole = AtoI(doc.FractionToDecimal(ticker->m_strLow));
+        break;
+    case 6:
+        value.strText = ToDisplayText(ticker->m_strLastUpdated);
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+int CTavrinView::CompareSortValues(const CSortValue& a, const CSortValue& b, int column)
+{
+    if (!a.bTicker || !b.bTicker)
+        return 0;
+    switch (column) {
+    case 0:
+    case 6:
+        // Equal texts sort alike whatever the collation; most stamps of a refresh are.
+        return a.strText == b.strText ? 0 : CompareNoCase(a.strText, b.strText);
+    case 1:
+    case 2:
+    case 4:
+        return Sign(a.dPrice - b.dPrice);
     case 3: {
         // Deliberately the difference itself, not its sign, as the original list sorted.
-        long long difference = DigitsValue(a->m_strVolume) - DigitsValue(b->m_strVolume);
+        long long difference = a.nVolume - b.nVolume;
         return static_cast<int>(std::clamp<long long>(difference, INT_MIN, INT_MAX));
     }
-    case 4:
-        return Sign(price(a->m_strHigh) - price(b->m_strHigh));
     case 5:
         // Deliberately the whole-number parts only (12 3/8 and 12 7/8 sort as equal),
         // unlike High beside it: users of the original rely on this order.
-        return Sign(AtoI(doc.FractionToDecimal(a->m_strLow)) - AtoI(doc.FractionToDecimal(b->m_strLow)));
-    case 6:
-        return CompareNoCase(a->m_strLastUpdated, b->m_strLastUpdated);
+        return Sign(a.nWhole - b.nWhole);
     default:
         return 0;
     }

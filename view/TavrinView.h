@@ -142,6 +142,18 @@ public:
     // Row order of a column sort: ascending compares a with b, descending b with a.
     static int CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const CStkTicker* b, int column);
 
+    // What a row's ticker gives a column's order, read once per row for a sort instead
+    // of at each of its n log n comparisons; CompareRows compares two of these.
+    struct CSortValue {
+        bool bTicker = false;  // a row without a ticker sorts alike with every row
+        double dPrice = 0;     // Last, Change, High: the price as a decimal
+        long long nVolume = 0; // Volume: its digits as one number
+        int nWhole = 0;        // Low: the whole-number part
+        QString strText;       // Symbol, Last Updated: the text as shown
+    };
+    static CSortValue SortValue(const CTavrinDoc& doc, const CStkTicker* ticker, int column);
+    static int CompareSortValues(const CSortValue& a, const CSortValue& b, int column);
+
     // Shared by every quotes list of the process: the last sort of a column was ascending.
     static BOOL s_bSortAscending[kColumns];
 
@@ -173,6 +185,7 @@ private:
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
+    std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
     QPointer<CChartWindow> m_pChartWindow;
     QTimer m_updateTimer;
     QTimer m_clockTimer;

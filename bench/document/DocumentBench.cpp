@@ -1,8 +1,12 @@
-// Opens and saves a portfolio of 10,000 tickers with 100,000 trades, next to a plain
-// read and write of the same bytes, and prints both figures and their ratio.
+// Opens and saves a portfolio of 10,000 tickers with ten trades each (or as many as
+// told), next to a plain read and write of the same bytes, and prints both figures and
+// their ratio.
+//   bench_document [tickers] [trades per ticker] [rounds]
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "document/TavrinDoc.h"
@@ -24,9 +29,9 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void Fill(CTavrinDoc& doc)
+void Fill(CTavrinDoc& doc, int tickers, int trades)
 {
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < tickers; ++i) {
         auto ticker = std::make_unique<CStkTicker>(("S" + std::to_string(i)).c_str());
         ticker->m_strLast = "112 3/8";
         ticker->m_strChange = "+1 1/4";
@@ -34,7 +39,7 @@ void Fill(CTavrinDoc& doc)
         ticker->m_strHigh = "113";
         ticker->m_strLow = "110 7/8";
         ticker->m_strLastUpdated = "Wed Dec 16 10:15:00 2026";
-        for (int k = 0; k < 10; ++k) {
+        for (int k = 0; k < trades; ++k) {
             auto trade = std::make_unique<CTradeInf>();
             trade->m_strDate = "12/16/26";
             trade->m_strPrice = "112 1/2";
@@ -62,8 +67,17 @@ double Best(int rounds, F&& work)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int tickers = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int trades = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    // Freed memory stays with the process between rounds. Left to itself, glibc returns
+    // it to the system or not depending on the sizes of earlier large frees, so that the
+    // rounds of one build fault hundreds of megabytes in again and those of another do
+    // not: at 100,000 tickers that swung the figures fourfold between builds.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     CMessageBoxScope quiet([](const CString& text, unsigned) {
         std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
         return IDOK;
@@ -73,8 +87,7 @@ int main()
     const std::string plainPath = (dir.path() + "/plain.bin").toStdString();
 
     CTavrinDoc doc;
-    Fill(doc);
-    const int rounds = 5;
+    Fill(doc, tickers, trades);
 
     double save = Best(rounds, [&] { doc.OnSaveDocument(path.c_str()); });
     std::ifstream in(path, std::ios::binary);
@@ -94,7 +107,7 @@ int main()
     double open = Best(rounds, [&] {
         CTavrinDoc loaded;
         loaded.OnOpenDocument(path.c_str());
-        if (loaded.m_arrTickers.size() != 10000)
+        if (loaded.m_arrTickers.size() != static_cast<std::size_t>(tickers))
             std::abort();
     });
     double plainRead = Best(rounds, [&] {
@@ -103,15 +116,25 @@ int main()
         if (copy.size() != bytes.size())
             std::abort();
     });
+    // The bytes alone: one read(2) into a buffer of the file's size.
+    double rawRead = Best(rounds, [&] {
+        std::string copy(bytes.size(), '\0');
+        const int fd = ::open(plainPath.c_str(), O_RDONLY);
+        if (fd < 0 || ::read(fd, copy.data(), copy.size()) != static_cast<ssize_t>(copy.size()))
+            std::abort();
+        ::close(fd);
+    });
 
     double serialize = Best(rounds, [&] {
         CArchive ar;
         doc.Serialize(ar);
     });
-    std::printf("portfolio: 10000 tickers, 100000 trades, %zu bytes (best of %d)\n", bytes.size(), rounds);
-    std::printf("open:  %8.1f ms   plain read:  %8.1f ms   ratio %.1f\n", open, plainRead, open / plainRead);
+    std::printf("portfolio: %d tickers, %lld trades, %zu bytes (best of %d)\n", tickers,
+                static_cast<long long>(tickers) * trades, bytes.size(), rounds);
+    std::printf("open:  %8.1f ms   plain read:  %8.1f ms   ratio %.1f  (goal: 3 at most)\n", open, plainRead, open / plainRead);
+    std::printf("open:  %8.1f ms   raw read(2): %8.1f ms   ratio %.1f\n", open, rawRead, open / rawRead);
     std::printf("save:  %8.1f ms   plain write: %8.1f ms   ratio %.1f\n", save, plainWrite, save / plainWrite);
-    std::printf("save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f\n",
+    std::printf("save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f  (goal: 3 at most)\n",
         save, plainDurableWrite, save / plainDurableWrite);
     std::printf("of the save, building the bytes in memory: %.1f ms\n", serialize);
     return 0;

@@ -1,11 +1,13 @@
-// Times the quotes window with a portfolio of 10,000 tickers: rebuilding the list,
-// handling the replies of a full refresh (pages of five symbols each, read and applied,
-// every row rewritten), as the window does on the user-interface thread, and deleting
-// every row at once (all selected, Delete).
+// Times the quotes window with a large portfolio (10,000 tickers unless told): rebuilding
+// the list, handling the replies of a full refresh (pages of five symbols each, read and
+// applied, every row rewritten), as the window does on the user-interface thread,
+// sorting by each column (a click on its title), and deleting every row at once (all
+// selected, Delete).
 //   bench_ui [tickers] [rounds]
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -26,14 +28,20 @@ std::string Symbol(int i)
     return "S" + std::to_string(i);
 }
 
-// A page with one row per symbol, in the quote server's row form.
-std::string RowsPage(const std::vector<std::string>& symbols, int round)
+// A page with one row per symbol, in the quote server's row form, with prices and
+// volumes that differ from row to row so that sorting has work to do.
+std::string RowsPage(int first, int end)
 {
     std::string page = "<HTML><TABLE>";
-    for (const std::string& symbol : symbols)
-        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>" + std::to_string(10 + round)
-                + " 3/8</TD><TD ALIGN=R>1</TD><TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD>"
-                  "<TD ALIGN=R>7,000</TD></TR>";
+    for (int i = first; i < end; ++i) {
+        const int spread = i * 7919 % 1000;
+        const std::string last = std::to_string(10 + spread % 200) + " " + std::to_string(spread % 8) + "/8";
+        const std::string change = (spread % 3 ? "+" : "-") + std::to_string(spread % 5) + " 1/4";
+        const std::string volume = std::to_string(1 + spread) + "," + std::to_string(100 + spread % 900);
+        page += "<TR><TD>" + Symbol(i) + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>" + last +
+                "</TD><TD ALIGN=R>" + std::to_string(1 + spread % 50) + "</TD><TD ALIGN=R>" + std::to_string(spread % 40) +
+                "</TD><TD ALIGN=R><FONT COLOR=g>" + change + "</FONT></TD><TD ALIGN=R>" + volume + "</TD></TR>";
+    }
     return page + "</TABLE></HTML>";
 }
 
@@ -69,17 +77,15 @@ int main(int argc, char** argv)
     // The pages of one full refresh, built before timing.
     std::vector<std::pair<std::string, std::string>> replies;
     for (int first = 0; first < tickers; first += 5) {
-        std::vector<std::string> symbols;
         std::string tag;
-        for (int i = first; i < std::min(first + 5, tickers); ++i) {
-            symbols.push_back(Symbol(i));
+        for (int i = first; i < std::min(first + 5, tickers); ++i)
             tag += (tag.empty() ? "" : "+") + Symbol(i);
-        }
-        replies.emplace_back(tag, RowsPage(symbols, 0));
+        replies.emplace_back(tag, RowsPage(first, std::min(first + 5, tickers)));
     }
 
     std::vector<double> rebuild;
     std::vector<double> apply;
+    std::vector<std::vector<double>> sorting(CTavrinView::kColumns);
     std::vector<double> removal;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -103,6 +109,13 @@ int main(int argc, char** argv)
             return 1;
         }
 
+        for (int column = 0; column < CTavrinView::kColumns; ++column) {
+            timer.restart();
+            emit view->ReportList()->header()->sectionClicked(column);
+            QCoreApplication::processEvents();
+            sorting[static_cast<std::size_t>(column)].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+
         // Delete every row, then put the tickers back for the next round (not timed).
         view->ReportList()->selectAll();
         timer.restart();
@@ -117,9 +130,18 @@ int main(int argc, char** argv)
             doc->m_arrTickers.push_back(std::make_unique<CStkTicker>(Symbol(i).c_str()));
     }
     std::printf("tickers %d, rounds %d (median)\n", tickers, rounds);
-    std::printf("rebuild list:            %8.1f ms\n", Median(rebuild));
-    std::printf("apply a full refresh:    %8.1f ms  (%zu pages of up to 5 quotes)\n", Median(apply), replies.size());
-    std::printf("delete every row:        %8.1f ms  (goal: under 200 ms at 10,000)\n", Median(removal));
+    std::printf("rebuild list:            %8.1f ms  (goal: under 150 ms at 100,000)\n", Median(rebuild));
+    std::printf("apply a full refresh:    %8.1f ms  (%zu pages of up to 5 quotes; goal: under 100 ms at 100,000)\n",
+                Median(apply), replies.size());
+    double slowestSort = 0;
+    std::printf("sort by column:         ");
+    for (const std::vector<double>& column : sorting) {
+        std::printf(" %.1f", Median(column));
+        slowestSort = std::max(slowestSort, Median(column));
+    }
+    std::printf(" ms\nsort, slowest column:    %8.1f ms  (goal: under 300 ms at 100,000)\n", slowestSort);
+    std::printf("delete every row:        %8.1f ms  (goals: under 200 ms at 10,000, under 1 s at 100,000)\n",
+                Median(removal));
     app.GetMainWnd()->close();
     return 0;
 }

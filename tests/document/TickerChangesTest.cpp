@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "document/TavrinDoc.h"
 
 namespace {
@@ -58,6 +61,31 @@ TEST(TickerChanges, FindGivesTheFirstRecordOfTheSymbolInPortfolioOrder)
     EXPECT_EQ(doc.FindTicker("IBM"), nullptr);
     CStkTicker* again = Add(doc, "IBM");
     EXPECT_EQ(doc.FindTicker("IBM"), again);
+}
+
+TEST(TickerChanges, FindKeepsTheFirstRecordOfEachSymbolAsALongPortfolioGrowsAndShrinks)
+{
+    // Appended one by one onto a searched (indexed) portfolio, the index grows many
+    // times over; symbols that differ only in case stay apart, and later records of a
+    // symbol never displace the first.
+    CTavrinDoc doc;
+    EXPECT_EQ(doc.FindTicker("S0"), nullptr);
+    std::vector<CStkTicker*> firsts;
+    for (int i = 0; i < 3000; ++i)
+        firsts.push_back(Add(doc, ("S" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 3000; ++i)
+        Add(doc, ("S" + std::to_string(i)).c_str());
+    Add(doc, "s7");
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(doc.FindTicker(("S" + std::to_string(i)).c_str()), firsts[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(doc.FindTicker("s7"), doc.m_arrTickers.back().get());
+    EXPECT_EQ(doc.FindTicker("S3000"), nullptr);
+
+    // Taking out every first record makes each second one the first.
+    const CTickerArray::Items removed = doc.RemoveTickers({ firsts.begin(), firsts.end() });
+    ASSERT_EQ(removed.size(), 3000u);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(doc.FindTicker(("S" + std::to_string(i)).c_str()), doc.m_arrTickers[static_cast<std::size_t>(i)].get()) << i;
 }
 
 TEST(TickerChanges, RemoveTakesOutExactlyTheGivenRecordsInOnePass)

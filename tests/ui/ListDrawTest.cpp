@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
+#include <QTreeView>
 
 #include "view/ListViewEx.h"
 
@@ -85,6 +87,54 @@ protected:
         return false;
     }
 };
+
+// Collects the area of every paint of a widget.
+class CPaintedArea : public QObject {
+public:
+    explicit CPaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion m_region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(ListPaintTest, ALongRunOfRewrittenRowsRepaintsTheRowsInSight)
+{
+    // A refresh of a long list rewrites every row: the rows in sight repaint with the
+    // new texts wherever the list is scrolled to.
+    Start();
+    StopTimers();
+    std::vector<std::string> symbols;
+    for (int i = 0; i < 2000; ++i)
+        symbols.push_back("S" + std::to_string(i));
+    std::vector<const char*> names;
+    for (const std::string& symbol : symbols)
+        names.push_back(symbol.c_str());
+    AddTickers(names);
+    QTreeView* list = View()->ReportList();
+    list->scrollTo(View()->Model().index(1000, 0), QAbstractItemView::PositionAtTop);
+    Settle();
+    const QModelIndex top = list->indexAt(QPoint(0, 0));
+    const QModelIndex bottom = list->indexAt(QPoint(0, list->viewport()->height() - 1));
+    ASSERT_TRUE(top.isValid());
+    ASSERT_TRUE(bottom.isValid());
+    ASSERT_EQ(top.row(), 1000);
+
+    CPaintedArea painted(list->viewport());
+    for (const auto& ticker : Doc()->m_arrTickers) {
+        ticker->m_strLast = "42";
+        View()->ShowTickerRow(ticker.get(), -1);
+    }
+    Settle();
+    for (int row : { top.row(), (top.row() + bottom.row()) / 2, bottom.row() })
+        EXPECT_TRUE(painted.m_region.contains(list->visualRect(View()->Model().index(row, 1)))) << "row " << row;
+    EXPECT_EQ(View()->Model().data(View()->Model().index(bottom.row(), 1), Qt::DisplayRole).toString(), QStringLiteral("42"));
+}
 
 TEST_F(ListPaintTest, BuildsColumnsFromTitlesWithTheTitleWidthRule)
 {

@@ -1,10 +1,19 @@
 // The quotes list's rows keep the item model contract (as Qt's model tester checks it)
-// while tickers are added, removed, updated by quotes and sorted.
+// while tickers are added, removed, updated by quotes and sorted; the model finds rows
+// by label as a scan would through every kind of change, and announces rewritten rows
+// in runs, never after the rows have moved.
 
 #include "tests/ui/UiFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <random>
+
+#include "view/ListModel.h"
 
 namespace {
 
@@ -50,6 +59,106 @@ TEST_F(ListModelTest, RowsKeepTheModelContractThroughEveryChange)
 
     EXPECT_EQ(View()->Model().GetItemCount(), static_cast<int>(Doc()->m_arrTickers.size()));
     EXPECT_TRUE(failures.Failures().empty()) << failures.Failures().front();
+}
+
+// The first row whose label equals text without regard to case, by a scan.
+int ScanForLabel(const CListModel& model, const std::string& text)
+{
+    for (int row = 0; row < model.GetItemCount(); ++row) {
+        const std::string& label = model.Row(row).texts[0].str();
+        if (label.size() == text.size() && std::equal(label.begin(), label.end(), text.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return row;
+    }
+    return -1;
+}
+
+TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
+{
+    // Few labels in several spellings, so rows share labels and the index holds long
+    // runs of equal and colliding entries that removals have to close up.
+    const std::vector<std::string> labels{ "IBM", "ibm", "Ibm", "GE", "ge", "", "KO", "T", "MSFT", "msft", "$INDU" };
+    std::mt19937 random(14);
+    auto pick = [&random](std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random)); };
+    CListModel model;
+    model.SetColumns({ { "Symbol", false }, { "Last", true } });
+    int order = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const int rows = model.GetItemCount();
+        const int what = pick(rows < 50 ? 3 : 8);
+        const CString label = labels[static_cast<std::size_t>(pick(labels.size()))].c_str();
+        if (what <= 2) {
+            // Each row carries a number of its own to sort by.
+            model.InsertItem(pick(static_cast<std::size_t>(rows) + 1), label, 0, reinterpret_cast<void*>(static_cast<std::intptr_t>(step + 1)));
+        } else if (what == 3) {
+            const int row = pick(static_cast<std::size_t>(rows));
+            model.SetItem(row, label, 1, model.GetItemData(row), { "10" });
+        } else if (what == 4) {
+            model.SetItemText(pick(static_cast<std::size_t>(rows)), 0, label);
+        } else if (what == 5) {
+            model.DeleteItem(pick(static_cast<std::size_t>(rows)));
+        } else if (what == 6) {
+            const int keep = pick(4);
+            model.DeleteItemsIf([&](const CListModel::CRow& row) { return (row.nPos + keep) % 5 == 0; });
+        } else {
+            // A sort by the rows' numbers, the other way round each time.
+            const bool down = ++order % 2 == 0;
+            model.SortItems([down](void* a, void* b) {
+                const auto x = reinterpret_cast<std::intptr_t>(a);
+                const auto y = reinterpret_cast<std::intptr_t>(b);
+                return down ? (x > y ? -1 : x < y) : (x < y ? -1 : x > y);
+            });
+        }
+        for (const std::string& text : labels)
+            ASSERT_EQ(model.FindItem(text.c_str()), ScanForLabel(model, text)) << "step " << step << ", label '" << text << "'";
+        ASSERT_EQ(model.FindItem("XOM"), -1);
+    }
+    model.DeleteAllItems();
+    EXPECT_EQ(model.FindItem("IBM"), -1);
+    model.InsertItem(0, "ibm", 0, nullptr);
+    EXPECT_EQ(model.FindItem("IBM"), 0);
+}
+
+TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
+{
+    CListModel model;
+    model.SetColumns({ { "Symbol", false }, { "Last", true }, { "Change", true } });
+    for (int row = 0; row < 12; ++row)
+        model.InsertItem(row, ("S" + std::to_string(row)).c_str(), 0, nullptr);
+
+    // What the model announced, in order: "changed first-last" or "inserted".
+    std::vector<std::string> heard;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&heard](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+        EXPECT_EQ(topLeft.column(), 0);
+        EXPECT_EQ(bottomRight.column(), 2);
+        heard.push_back("changed " + std::to_string(topLeft.row()) + "-" + std::to_string(bottomRight.row()));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, [&heard] { heard.push_back("inserted"); });
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, [&heard] { heard.push_back("removed"); });
+    QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, [&heard] { heard.push_back("sorted"); });
+
+    // Rows 4, 3, 5 rewritten (a page's rows in any order), then row 9: one run, then the next.
+    for (int row : { 4, 3, 5, 9 })
+        model.SetItem(row, ("S" + std::to_string(row)).c_str(), 2, nullptr, { "10", "+1" });
+    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 3-5" }));
+    // The pending row goes out before an insertion renumbers the rows.
+    model.InsertItem(0, "NEW", 0, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 3-5", "changed 9-9", "inserted" }));
+    heard.clear();
+
+    model.SetItemImage(7, 1);
+    model.DeleteItem(11);
+    model.SetItem(2, "S1", 2, nullptr);
+    model.SortItems([](void*, void*) { return 0; });
+    model.SetItem(0, "NEW", 2, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 7-7", "removed", "changed 2-2", "sorted" }));
+    // What is left goes out when control returns to the event loop, once.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 7-7", "removed", "changed 2-2", "sorted", "changed 0-0" }));
+    EXPECT_EQ(model.Row(0).texts[0].str(), "NEW");
+    EXPECT_EQ(model.Row(0).iImage, 2);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "bench/soak/ServicesChild.h"
+
+#include <csignal>
+
+#include <sys/prctl.h>
+
+CServicesChild::CServicesChild(const QString& program, const QStringList& args)
+{
+    // Its log and errors go where this program's go; only the addresses are read.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A soak run that is killed does not leave the services running.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process.start(program, QStringList{"--base-port", "0"} + args);
+    std::string line;
+    while (line != "ready" && m_process.waitForReadyRead(20000)) {
+        while (m_process.canReadLine()) {
+            line = m_process.readLine().trimmed().toStdString();
+            // "quotes and index charts 127.0.0.1:41234"
+            const size_t blank = line.rfind(' ');
+            if (blank != std::string::npos)
+                m_addresses[line.substr(0, blank)] = line.substr(blank + 1);
+            if (line == "ready")
+                break;
+        }
+    }
+    m_bReady = line == "ready";
+}
+
+CServicesChild::~CServicesChild()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+std::string CServicesChild::Address(const std::string& role) const
+{
+    const auto found = m_addresses.find(role);
+    return found == m_addresses.end() ? std::string() : found->second;
+}
