@@ -4,6 +4,8 @@
 
 #include <sys/prctl.h>
 
+#include "tests/support/ServicesAnnouncement.h"
+
 CServicesChild::CServicesChild(const QString& program, const QStringList& args)
 {
     // Its log and errors go where this program's go; only the addresses are read.
@@ -11,19 +13,7 @@ CServicesChild::CServicesChild(const QString& program, const QStringList& args)
     // A soak run that is killed does not leave the services running.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(program, QStringList{"--base-port", "0"} + args);
-    std::string line;
-    while (line != "ready" && m_process.waitForReadyRead(20000)) {
-        while (m_process.canReadLine()) {
-            line = m_process.readLine().trimmed().toStdString();
-            // "quotes and index charts 127.0.0.1:41234"
-            const size_t blank = line.rfind(' ');
-            if (blank != std::string::npos)
-                m_addresses[line.substr(0, blank)] = line.substr(blank + 1);
-            if (line == "ready")
-                break;
-        }
-    }
-    m_bReady = line == "ready";
+    m_bReady = ReadServicesAnnouncement(m_process, m_addresses);
 }
 
 CServicesChild::~CServicesChild()

@@ -8,25 +8,15 @@
 #include <map>
 #include <string>
 
+#include "tests/support/ServicesAnnouncement.h"
+
 // The real tavrin-services on free ports, its market held at one moment.
 class CServicesProcess {
 public:
     CServicesProcess()
     {
         m_process.start(TAVRIN_SERVICES, { "--base-port", "0", "--quiet", "--clock", "2026-12-15 11:05" });
-        std::string line;
-        while (line != "ready" && m_process.waitForReadyRead(20000)) {
-            while (m_process.canReadLine()) {
-                line = m_process.readLine().trimmed().toStdString();
-                // "stock charts 127.0.0.1:41234"
-                const size_t blank = line.rfind(' ');
-                if (blank != std::string::npos)
-                    m_addresses[line.substr(0, blank)] = line.substr(blank + 1);
-                if (line == "ready")
-                    break;
-            }
-        }
-        m_bReady = line == "ready";
+        m_bReady = ReadServicesAnnouncement(m_process, m_addresses);
     }
     ~CServicesProcess()
     {

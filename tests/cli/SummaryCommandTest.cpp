@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 
 #include "tests/support/SummaryPage.h"
 #include "tests/support/HangingServer.h"
+#include "tests/support/ServicesAnnouncement.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -194,18 +196,9 @@ TEST(SummaryFromServices, NyseSummaryHoldsTenRowsInEachList)
     QProcess services;
     services.start(TAVRIN_SERVICES, { "--base-port", "0", "--quiet", "--seed", "3", "--clock", "2026-12-15 11:05" });
     ASSERT_TRUE(services.waitForStarted(10000));
-    QString summaryAddress;
-    for (bool ready = false; !ready;) {
-        if (!services.canReadLine()) {
-            ASSERT_TRUE(services.waitForReadyRead(20000)) << "tavrin-services did not say it was ready";
-        }
-        while (services.canReadLine()) {
-            const QString line = QString::fromUtf8(services.readLine()).trimmed();
-            if (line.startsWith("market summary "))
-                summaryAddress = line.mid(QString("market summary ").size());
-            ready = ready || line == "ready";
-        }
-    }
+    std::map<std::string, std::string> addresses;
+    ASSERT_TRUE(ReadServicesAnnouncement(services, addresses)) << "tavrin-services did not say it was ready";
+    const QString summaryAddress = QString::fromStdString(addresses["market summary"]);
     ASSERT_FALSE(summaryAddress.isEmpty());
 
     QProcess cli;
