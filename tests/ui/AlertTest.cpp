@@ -215,12 +215,6 @@ protected:
         SetAlertSound(m_pPreviousSound);
         UiFixture::TearDown();
     }
-    void StartStopped()
-    {
-        Start();
-        ASSERT_TRUE(m_bStarted);
-        StopTimers();
-    }
     // Reads the next Alert dialog's list and closes it with Cancel.
     void ReadNextAlertDialog()
     {
@@ -249,7 +243,7 @@ protected:
 
 TEST_F(AlertViewTest, PortfolioAlertOpensTheDialogOverEveryTicker)
 {
-    StartStopped();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     EXPECT_TRUE(IsEnabled(ID_CONFIG_ALERT));
     AddTickers({ "MSFT", "IBM", "AAPL" });
     SelectRows({ 1 });
@@ -262,7 +256,7 @@ TEST_F(AlertViewTest, PortfolioAlertOpensTheDialogOverEveryTicker)
 
 TEST_F(AlertViewTest, DoubleClickOpensTheDialogOverThatRowAloneAndStartsNoLabelEdit)
 {
-    StartStopped();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     AddTickers({ "MSFT", "IBM", "AAPL" });
     CReportList* list = View()->ReportList();
     const QPoint point = list->visualRect(View()->Model().index(1, 0)).center();
@@ -290,7 +284,7 @@ TEST_F(AlertViewTest, DoubleClickOpensTheDialogOverThatRowAloneAndStartsNoLabelE
 
 TEST_F(AlertViewTest, TwoTickersFiringInOneStepShowTheLampAndRaiseOneAction)
 {
-    StartStopped();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     Doc()->m_nAlertType = ALERT_BEEP;
     Doc()->m_nAlertRepeat = 1;
     Doc()->m_nAlertFrequency = 0;
@@ -325,7 +319,7 @@ TEST_F(AlertViewTest, TwoTickersFiringInOneStepShowTheLampAndRaiseOneAction)
 
 TEST_F(AlertViewTest, TheStepWaitsForItsRepeatAndPausesWhileRequestsAreOutstanding)
 {
-    StartStopped();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     Doc()->m_nAlertType = ALERT_BEEP;
     Doc()->m_nAlertRepeat = 3;
     Doc()->m_nAlertFrequency = 1;
@@ -359,7 +353,7 @@ class AlertActionTest : public AlertViewTest, public testing::WithParamInterface
 TEST_P(AlertActionTest, EachTypeDrawsAttentionItsOwnWay)
 {
     const ActionCase& c = GetParam();
-    StartStopped();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     Doc()->m_nAlertType = c.type;
     Doc()->m_strAlertWave = c.wave;
     Doc()->m_nAlertRepeat = 1;
@@ -398,7 +392,7 @@ TEST_F(AlertViewTest, WithUpdatesOffTheLampComesAtOnceAndTheActionAtTheEndOfTheR
         response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html");
     });
     server.Start();
-    StartStopped();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     Doc()->m_strServerAddr[1] = server.Address();
     Doc()->m_nUpdateMode = 0;
     Doc()->m_nAlertType = ALERT_BEEP;

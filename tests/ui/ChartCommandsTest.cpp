@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        Start();
-        ASSERT_TRUE(m_bStarted);
-        StopTimers();
+        StartStopped();
         m_folder = m_dir.filePath(QStringLiteral("charts"));
         ASSERT_TRUE(QDir().mkpath(m_folder));
         Doc()->m_strChartDir = m_folder.toStdString() + "/";

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        Start();
-        ASSERT_TRUE(m_bStarted);
-        StopTimers();
+        StartStopped();
     }
     QPoint LabelPoint(int row) const
     {

@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        Start();
-        ASSERT_TRUE(m_bStarted);
-        StopTimers();
+        StartStopped();
     }
     // Answers the next modal dialog with the named button; counts the dialogs seen.
     void AnswerDialog(const char* button)

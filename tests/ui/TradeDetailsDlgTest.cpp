@@ -229,9 +229,7 @@ class TradeCommandTest : public UiFixture {};
 
 TEST_F(TradeCommandTest, CtrlROpensTheDetailsOnTheSelectedRowsTicker)
 {
-    Start();
-    ASSERT_TRUE(m_bStarted);
-    StopTimers();
+    ASSERT_NO_FATAL_FAILURE(StartStopped());
     EXPECT_TRUE(IsEnabled(ID_TRADE));
     AddTickers({ "MSFT", "IBM", "AAPL" });
     SelectRows({ 1 });

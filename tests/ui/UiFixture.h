@@ -91,6 +91,15 @@ protected:
         View()->StopTimer(View()->m_nUpdateTimer);
         View()->StopTimer(View()->m_nClockTimer);
     }
+    // Starts the program with its timers stopped, so that a test drives every tick.
+    // A fatal failure when it does not start: in a test body, wrap the call in
+    // ASSERT_NO_FATAL_FAILURE.
+    void StartStopped()
+    {
+        Start();
+        ASSERT_TRUE(m_bStarted);
+        StopTimers();
+    }
     // Ends the program as the user would: closing the window.
     void Close() { Frame()->close(); }
 
