@@ -204,7 +204,8 @@ bool CTavrinApp::OpenDocumentFile(const CString& path)
     // A file that cannot be read at all leaves the open portfolio as it was: its rows,
     // title and countdown stay.
     std::string bytes;
-    if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes))
+    CFileStamp stamp;
+    if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes, stamp))
         return false;
     // The rows are emptied first: reading replaces every ticker they point to.
     m_pView->ClearList(TRUE, FALSE);
@@ -216,6 +217,7 @@ bool CTavrinApp::OpenDocumentFile(const CString& path)
         return false;
     }
     m_pDoc->SetPathName(fullPath);
+    m_pDoc->SetFileStamp(stamp);
     m_recentFiles.Add(fullPath);
     InitialUpdateFrame();
     return true;
@@ -245,10 +247,10 @@ CTavrinApp::SaveResult CTavrinApp::DoSave(const CString& path)
 
 CString CTavrinApp::SavePath() const
 {
-    // An untitled document, one read from a file of an unsupported version, or one
-    // whose file cannot be written asks for a name.
+    // An untitled document, one read from a file it could not read whole, or one whose
+    // file cannot be written asks for a name.
     const CString& path = m_pDoc->GetPathName();
-    if (path.IsEmpty() || m_pDoc->IsUnsupportedFile())
+    if (path.IsEmpty() || m_pDoc->IsPartlyRead())
         return {};
     QFileInfo info(ToDisplayText(path));
     return info.exists() && !info.isWritable() ? CString() : path;

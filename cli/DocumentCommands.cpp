@@ -69,7 +69,7 @@ bool OpenPortfolio(CTavrinDoc& doc, const std::string& path)
 {
     if (!doc.OnOpenDocument(path.c_str()))
         return false;
-    if (doc.IsUnsupportedFile()) {
+    if (doc.IsPartlyRead()) {
         std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read\n", path.c_str());
         return false;
     }
@@ -140,7 +140,7 @@ int RunResaveCommand(const CommandArgs& args)
     CMessageLog log;
     if (!doc.OnOpenDocument(args[0].c_str()))
         return kExitFailed;
-    if (doc.IsUnsupportedFile()) {
+    if (doc.IsPartlyRead()) {
         std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read; nothing was written\n",
             args[0].c_str());
         return kExitFailed;

@@ -141,7 +141,7 @@ int RunTradeCommand(const CommandArgs& args)
     CTavrinDoc doc;
     if (!doc.OnOpenDocument(path.c_str()))
         return kExitFailed;
-    if (doc.IsUnsupportedFile()) {
+    if (doc.IsPartlyRead()) {
         std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read; nothing was written\n",
             path.c_str());
         return kExitFailed;
