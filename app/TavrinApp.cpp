@@ -7,9 +7,13 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/AboutDlg.h"
 #include "app/FrameWnd.h"
 #include "app/QtReplyReceiver.h"
+#include "platform/FileLock.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
@@ -35,6 +39,8 @@ QMessageBox::Icon MessageBoxIcon(unsigned type)
 
 const char* const kFileFilter = "Tavrin Files (*.tvn);;All Files (*)";
 const char* const kExtension = ".tvn";
+// How long a save waits for another Tavrin program that is saving the same file.
+constexpr std::chrono::milliseconds kSaveLockPatience { 2000 };
 }
 
 CTavrinApp::CTavrinApp(bool installMessageBoxes)
@@ -49,6 +55,7 @@ CTavrinApp::~CTavrinApp()
     if (m_bInstallMessageBoxes) {
         SetMessageBoxHandler({});
         SetMessageNoticeHandler({});
+        SetMessageChoiceHandler({});
     }
     if (m_pReceiver)
         m_pReceiver->Close();
@@ -80,6 +87,8 @@ bool CTavrinApp::InitInstance(const QStringList& arguments)
         SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
         SetMessageNoticeHandler(
             [this](const CString& text, std::function<void()> closed) { ShowNotice(text, std::move(closed)); });
+        SetMessageChoiceHandler(
+            [this](const CString& text, const std::vector<CString>& buttons) { return ShowMessageChoice(text, buttons); });
     }
 
     m_pDoc = std::make_unique<CTavrinDoc>();
@@ -133,6 +142,22 @@ int CTavrinApp::ShowMessageBox(const CString& text, unsigned type)
     if (m_pReceiver)
         m_pReceiver->Call([&answer, &show] { answer = show(); });
     return answer;
+}
+
+int CTavrinApp::ShowMessageChoice(const CString& text, const std::vector<CString>& buttons)
+{
+    QMessageBox box(QMessageBox::Question, ToDisplayText(m_strAppTitle), ToDisplayText(text), QMessageBox::NoButton,
+                    m_pFrame && m_pFrame->isVisible() ? m_pFrame.get() : nullptr);
+    std::vector<QPushButton*> pushed;
+    for (const CString& button : buttons)
+        pushed.push_back(box.addButton(ToDisplayText(button), QMessageBox::ActionRole));
+    if (pushed.empty())
+        return -1;
+    box.setDefaultButton(pushed.back());
+    box.setEscapeButton(pushed.back());
+    box.exec();
+    const auto chosen = std::find(pushed.begin(), pushed.end(), box.clickedButton());
+    return chosen == pushed.end() ? static_cast<int>(pushed.size()) - 1 : static_cast<int>(chosen - pushed.begin());
 }
 
 void CTavrinApp::ShowNotice(const CString& text, std::function<void()> closed)
@@ -193,8 +218,11 @@ void CTavrinApp::OnOpenRecentFile(int index)
 
 bool CTavrinApp::OpenDocumentFile(const CString& path)
 {
-    if (!SaveModified())
-        return false;
+    return SaveModified() && LoadDocumentFile(path);
+}
+
+bool CTavrinApp::LoadDocumentFile(const CString& path)
+{
     CString fullPath = FromDisplayText(QFileInfo(ToDisplayText(path)).absoluteFilePath());
     // A damaged file can raise one message many times: it is shown once, and how often
     // it came again goes to the status bar.
@@ -204,7 +232,8 @@ bool CTavrinApp::OpenDocumentFile(const CString& path)
     // A file that cannot be read at all leaves the open portfolio as it was: its rows,
     // title and countdown stay.
     std::string bytes;
-    if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes))
+    CFileStamp stamp;
+    if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes, stamp))
         return false;
     // The rows are emptied first: reading replaces every ticker they point to.
     m_pView->ClearList(TRUE, FALSE);
@@ -216,6 +245,7 @@ bool CTavrinApp::OpenDocumentFile(const CString& path)
         return false;
     }
     m_pDoc->SetPathName(fullPath);
+    m_pDoc->SetFileStamp(stamp);
     m_recentFiles.Add(fullPath);
     InitialUpdateFrame();
     return true;
@@ -235,6 +265,19 @@ CTavrinApp::SaveResult CTavrinApp::DoSave(const CString& path)
             name += kExtension;
         name = FromDisplayText(QFileInfo(ToDisplayText(name)).absoluteFilePath());
     }
+    // Locked while it is checked and written, so that no other Tavrin program saves in
+    // between. The lock is not waited for long: the window would not answer meanwhile. A
+    // file that is not there, or cannot be locked, is written as it always was.
+    CFileLock lock;
+    CString error;
+    if (lock.Lock(name, kSaveLockPatience, nullptr, error) == CFileLock::EResult::Busy) {
+        AfxMessageBox(FormatString("%s is being saved by another program. Please try again.", name.c_str()), MB_OK);
+        return SaveResult::Failed;
+    }
+    if (!path.IsEmpty() && m_pDoc->IsChangedOnDisk(name)) {
+        lock.Unlock();
+        return ResolveChangedOnDisk(name);
+    }
     if (!m_pDoc->OnSaveDocument(name))
         return SaveResult::Failed;
     m_pDoc->SetPathName(name);
@@ -243,12 +286,40 @@ CTavrinApp::SaveResult CTavrinApp::DoSave(const CString& path)
     return SaveResult::Saved;
 }
 
+CTavrinApp::SaveResult CTavrinApp::ResolveChangedOnDisk(const CString& path)
+{
+    enum { Reload, Overwrite, SaveAs, Cancel };
+    const CString question = FormatString(
+        "%s has been changed by another program since it was opened or saved here.\n\n"
+        "Reload it and lose the changes made here, overwrite it and lose the other program's changes, or save "
+        "this portfolio under another name?",
+        path.c_str());
+    switch (AfxMessageChoice(question, { "&Reload", "&Overwrite", "Save &As...", "Cancel" })) {
+    case Reload:
+        return LoadDocumentFile(path) ? SaveResult::Reloaded : SaveResult::Failed;
+    case Overwrite: {
+        // Taken as the file is now: a change made after the question is asked about again.
+        CFileStamp now;
+        if (ReadFileStamp(path, now))
+            m_pDoc->SetFileStamp(now);
+        return DoSave(path);
+    }
+    case SaveAs: {
+        // Cancelling the name keeps the document open: its changes are not saved anywhere.
+        const SaveResult result = DoSave({});
+        return result == SaveResult::Cancelled ? SaveResult::Kept : result;
+    }
+    default:
+        return SaveResult::Kept;
+    }
+}
+
 CString CTavrinApp::SavePath() const
 {
-    // An untitled document, one read from a file of an unsupported version, or one
-    // whose file cannot be written asks for a name.
+    // An untitled document, one read from a file it could not read whole, or one whose
+    // file cannot be written asks for a name.
     const CString& path = m_pDoc->GetPathName();
-    if (path.IsEmpty() || m_pDoc->IsUnsupportedFile())
+    if (path.IsEmpty() || m_pDoc->IsPartlyRead())
         return {};
     QFileInfo info(ToDisplayText(path));
     return info.exists() && !info.isWritable() ? CString() : path;
@@ -256,14 +327,17 @@ CString CTavrinApp::SavePath() const
 
 bool CTavrinApp::DoFileSave()
 {
-    return DoSave(SavePath()) == SaveResult::Saved;
+    const SaveResult result = DoSave(SavePath());
+    return result == SaveResult::Saved || result == SaveResult::Reloaded;
 }
 
 bool CTavrinApp::SaveModified()
 {
     if (m_pDoc->m_bAutoSave) {
-        // Cancelling the name lets the document close; a write that fails keeps it open.
-        return DoSave(SavePath()) != SaveResult::Failed;
+        // Cancelling the name lets the document close; a write that fails, or a user who
+        // keeps a document its file no longer matches, keeps it open.
+        const SaveResult result = DoSave(SavePath());
+        return result != SaveResult::Failed && result != SaveResult::Kept;
     }
     if (!m_pDoc->IsModified())
         return true;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/FrameHost.h"
 #include "app/RecentFileList.h"
@@ -51,6 +52,9 @@ public:
     // Opens a file into the document (after asking to save the one open). On failure
     // the document is a new untitled one. Returns whether the file opened.
     bool OpenDocumentFile(const CString& path);
+    // Reads a file into the document without asking about the one open (the open
+    // itself, and Reload when the file changed on disk). The same outcomes.
+    bool LoadDocumentFile(const CString& path);
     // Whether the document may be closed: saves it (auto-save) or asks.
     bool SaveModified() override;
     bool DoFileSave();
@@ -71,13 +75,20 @@ public:
     CString m_strVersion;
 
 private:
-    enum class SaveResult { Saved, Cancelled, Failed };
+    // Cancelled: no name was given; Kept: the user chose to keep the document as it is
+    // after all (it stays open); Reloaded: the document was replaced by its file.
+    enum class SaveResult { Saved, Cancelled, Kept, Reloaded, Failed };
+    // Saves to path, or to a name asked for when path is empty. path is the document's
+    // own file: when another program changed it since it was read or written here,
+    // the user chooses to reload it, overwrite it or save under another name.
     SaveResult DoSave(const CString& path);
+    SaveResult ResolveChangedOnDisk(const CString& path);
     // The file a plain save writes, or empty when the user must name one.
     CString SavePath() const;
     void InitialUpdateFrame();
     CString PromptFileName(bool open, const CString& suggested);
     int ShowMessageBox(const CString& text, unsigned type);
+    int ShowMessageChoice(const CString& text, const std::vector<CString>& buttons);
     void ShowNotice(const CString& text, std::function<void()> closed);
 
     std::unique_ptr<CTavrinDoc> m_pDoc;

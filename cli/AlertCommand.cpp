@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "quotes/PriceAlert.h"
 
 namespace {
@@ -40,28 +41,30 @@ int RunAlertCommand(const CommandArgs& args)
 
     CTavrinDoc doc;
     CMessageLog log;
-    if (!OpenPortfolio(doc, path))
-        return kExitFailed;
-    // The price format is not stored: "View Decimals" holds for this run only.
-    doc.m_nPriceFormat = decimals ? 1 : 0;
-
-    // Every row of the symbol, as the dialog would list each of them.
-    int applied = 0;
-    for (const auto& ticker : doc.m_arrTickers) {
-        if (ticker->m_strSymbol != symbol.c_str())
-            continue;
-        // An option left out keeps the target the dialog would show.
-        const CString targetHigh = high ? CString(*high) : ticker->m_strHighTarget;
-        const CString targetLow = low ? CString(*low) : ticker->m_strLowTarget;
-        ApplyAlertTargets(doc, *ticker, targetHigh, targetLow);
-        std::printf("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
-            ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
-            ticker->m_bAlert ? "alert armed" : "no alert");
-        ++applied;
-    }
-    if (applied == 0) {
-        std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(), symbol.c_str());
-        return kExitFailed;
-    }
-    return doc.OnSaveDocument(path.c_str()) ? kExitOk : kExitFailed;
+    std::string report;
+    const int status = CPortfolioRunner(path).Change(doc, [&](CTavrinDoc& opened) {
+        // The price format is not stored: "View Decimals" holds for this run only.
+        opened.m_nPriceFormat = decimals ? 1 : 0;
+        // Every row of the symbol, as the dialog would list each of them.
+        for (const auto& ticker : opened.m_arrTickers) {
+            if (ticker->m_strSymbol != symbol.c_str())
+                continue;
+            // An option left out keeps the target the dialog would show.
+            const CString targetHigh = high ? CString(*high) : ticker->m_strHighTarget;
+            const CString targetLow = low ? CString(*low) : ticker->m_strLowTarget;
+            ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
+            report += FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
+                ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
+                ticker->m_bAlert ? "alert armed" : "no alert").str();
+        }
+        if (report.empty()) {
+            std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(), symbol.c_str());
+            return kExitFailed;
+        }
+        return kExitOk;
+    });
+    // What the band is now, once it is in the file.
+    if (status == kExitOk)
+        std::fputs(report.c_str(), stdout);
+    return status;
 }

@@ -10,12 +10,12 @@ const char* BandName(EAlertBand band)
 }
 }
 
-std::vector<CReachedBand> ReachedBands(const CTavrinDoc& doc)
+std::vector<CReachedBand> ReachedBands(const CTavrinDoc& doc, const std::function<bool(const CStkTicker&)>& tested)
 {
     std::vector<CReachedBand> reached;
     CSingleLock lock(doc.m_mutex);
     for (const auto& ticker : doc.m_arrTickers) {
-        if (!ticker->m_bAlert)
+        if (!ticker->m_bAlert || (tested && !tested(*ticker)))
             continue;
         const EAlertBand band = AlertBandReached(*ticker);
         if (band != EAlertBand::None)

@@ -2,6 +2,7 @@
 // The tickers whose price band is reached, as `alerts` and `refresh --alerts` report
 // them: a plain table or one JSON object.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ struct CReachedBand {
 };
 
 // The armed tickers (m_bAlert) whose stored quote reaches their band, in portfolio
-// order, tested as CheckAlert tests them. The document's alert type plays no part: it
-// only picks how the window draws attention.
-std::vector<CReachedBand> ReachedBands(const CTavrinDoc& doc);
+// order, tested as CheckAlert tests them; with tested given, only the tickers it
+// accepts. The document's alert type plays no part: it only picks how the window draws
+// attention.
+std::vector<CReachedBand> ReachedBands(const CTavrinDoc& doc,
+    const std::function<bool(const CStkTicker&)>& tested = {});
 
 // Symbol, band, last, high, low and both targets, one ticker a line, under headings.
 std::string ReachedBandTable(const std::vector<CReachedBand>& reached);

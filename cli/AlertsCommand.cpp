@@ -6,6 +6,7 @@
 #include "cli/AlertReport.h"
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 
 namespace {
 const char kAlertsUsage[] = "tavrin-cli alerts FILE [--json]";
@@ -20,8 +21,8 @@ int RunAlertsCommand(const CommandArgs& args)
 
     CTavrinDoc doc;
     CMessageLog log;
-    if (!OpenPortfolio(doc, path))
-        return kExitFailed;
+    if (const int status = CPortfolioRunner(path).Read(doc))
+        return status;
     const std::vector<CReachedBand> reached = ReachedBands(doc);
     if (json)
         std::printf("%s\n", ReachedBandJson(reached).c_str());

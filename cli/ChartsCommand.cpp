@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/FeedRun.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "document/TavrinDoc.h"
 
 namespace {
@@ -128,8 +129,8 @@ int RunChartsCommand(const CommandArgs& args)
 
     CMessageLog messages;
     CTavrinDoc doc;
-    if (!doc.OnOpenDocument(path.c_str()))
-        return kExitFailed;
+    if (const int status = CPortfolioRunner(path).Read(doc))
+        return status;
 
     // The symbols stand for the rows selected, in the order given; a row is selected once.
     CTickerSelection selection;

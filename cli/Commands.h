@@ -1,9 +1,10 @@
 #pragma once
 // The commands of tavrin-cli. Each takes the words after its name and returns the
-// exit status: 0 done, 1 a file could not be opened or written, a fetch failed, the
-// command was refused (an unknown symbol, a sell of more shares than held) or (for
-// summary) no summary page was read, 2 a usage error, 3 a price alert's band is reached
-// (alerts, refresh --alerts).
+// exit status: 0 done, 1 a file could not be opened, read whole or written, a fetch
+// failed, the command was refused (an unknown symbol, a sell of more shares than held,
+// new over a file that exists) or (for summary) no summary page was read, 2 a usage
+// error, 3 a price alert's band is reached (alerts, refresh --alerts). A command opens
+// and saves a portfolio through CPortfolioRunner only.
 
 #include <string>
 #include <vector>
@@ -14,8 +15,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitAlert = 3;
-
-class CTavrinDoc;
 
 int RunShowCommand(const CommandArgs& args);
 int RunNewCommand(const CommandArgs& args);
@@ -32,11 +31,6 @@ int RunWatchCommand(const CommandArgs& args);
 
 // What `options --help` adds to the usage: each NAME with its page and control.
 void PrintOptionsHelp();
-
-// Opens a portfolio that a command reads or rewrites. False, after saying why, when the
-// file cannot be opened or read, or holds a document version this program cannot read
-// (its portfolio would be empty, and must not be saved over it).
-bool OpenPortfolio(CTavrinDoc& doc, const std::string& path);
 
 // Prints "tavrin-cli: <text>" and the command's usage line to standard error; returns 2.
 int UsageError(const std::string& text, const char* usage);

@@ -5,12 +5,13 @@
 #include "cli/Commands.h"
 #include "cli/DocumentJson.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
 
 namespace {
 
 const char kShowUsage[] = "tavrin-cli show FILE [--json]";
-const char kNewUsage[] = "tavrin-cli new FILE [SYMBOL...]";
+const char kNewUsage[] = "tavrin-cli new FILE [--force] [SYMBOL...]";
 const char kResaveUsage[] = "tavrin-cli resave IN OUT";
 
 const char* YesNo(BOOL value)
@@ -65,17 +66,6 @@ int UsageError(const std::string& text, const char* usage)
     return kExitUsage;
 }
 
-bool OpenPortfolio(CTavrinDoc& doc, const std::string& path)
-{
-    if (!doc.OnOpenDocument(path.c_str()))
-        return false;
-    if (doc.IsUnsupportedFile()) {
-        std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 int ReadFileAndSwitch(const CommandArgs& args, const char* usage, const char* name, std::string& path, bool& on)
 {
     for (const std::string& arg : args) {
@@ -100,14 +90,15 @@ int RunShowCommand(const CommandArgs& args)
 
     CTavrinDoc doc;
     CMessageLog log;
-    bool opened = doc.OnOpenDocument(path.c_str());
-    if (json) {
+    bool opened = false;
+    const int status = CPortfolioRunner(path).Read(doc, &opened);
+    // The JSON form tells what the open met even when the file could not be read whole.
+    if (json)
         std::printf("%s\n", DocumentJson(doc, opened, log.Messages()).c_str());
-    } else if (opened) {
+    else if (status == kExitOk)
         std::printf("Portfolio %s: %zu ticker%s\n%s\n%s", path.c_str(), doc.m_arrTickers.size(),
             doc.m_arrTickers.size() == 1 ? "" : "s", Describe(doc).c_str(), PortfolioTable(doc).c_str());
-    }
-    return opened ? kExitOk : kExitFailed;
+    return status;
 }
 
 int RunNewCommand(const CommandArgs& args)
@@ -119,7 +110,12 @@ int RunNewCommand(const CommandArgs& args)
 
     CTavrinDoc doc;
     CMessageLog log;
+    bool force = false;
     for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--force") {
+            force = true;
+            continue;
+        }
         if (args[i].empty())
             return UsageError("an empty symbol", kNewUsage);
         auto ticker = doc.MakeTypedTicker(args[i].c_str());
@@ -129,7 +125,9 @@ int RunNewCommand(const CommandArgs& args)
         }
         doc.AddTicker(std::move(ticker));
     }
-    return doc.OnSaveDocument(args[0].c_str()) ? kExitOk : kExitFailed;
+    // A portfolio that exists already holds trades and alerts: only --force replaces it.
+    const auto mode = force ? CPortfolioRunner::EWrite::Replace : CPortfolioRunner::EWrite::NewFile;
+    return CPortfolioRunner(args[0]).Write(doc, mode, [](CTavrinDoc&) { return kExitOk; });
 }
 
 int RunResaveCommand(const CommandArgs& args)
@@ -138,12 +136,7 @@ int RunResaveCommand(const CommandArgs& args)
         return UsageError("resave takes an input and an output file", kResaveUsage);
     CTavrinDoc doc;
     CMessageLog log;
-    if (!doc.OnOpenDocument(args[0].c_str()))
-        return kExitFailed;
-    if (doc.IsUnsupportedFile()) {
-        std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read; nothing was written\n",
-            args[0].c_str());
-        return kExitFailed;
-    }
-    return doc.OnSaveDocument(args[1].c_str()) ? kExitOk : kExitFailed;
+    // IN is read under OUT's lock, so that resaving a file onto itself is one change.
+    return CPortfolioRunner(args[1]).Write(doc, CPortfolioRunner::EWrite::Replace,
+        [&args](CTavrinDoc& read) { return CPortfolioRunner(args[0]).Read(read); });
 }

@@ -10,6 +10,7 @@
 
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "platform/FileIO.h"
 #include "platform/IntegerText.h"
 #include "quotes/OptionValues.h"
@@ -187,6 +188,45 @@ void PrintPages(const COptionValues& values)
     }
 }
 
+// Reads the assignments args[1...] with the sheet's checks and writes them to doc as the
+// confirmed sheet does: kExitOk to save, or kExitUsage after saying what was refused.
+int WriteSettings(CTavrinDoc& doc, const CommandArgs& args)
+{
+    COptionValues values = ReadOptionValues(doc);
+    std::vector<const CSetting*> named;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& assignment = args[i];
+        const size_t equals = assignment.find('=');
+        if (equals == std::string::npos || equals == 0)
+            return UsageError("not an assignment NAME=VALUE: " + assignment + "; nothing was written", kOptionsUsage);
+        const CSetting* setting = FindSetting(assignment.substr(0, equals));
+        if (!setting)
+            return UsageError("unknown setting " + assignment.substr(0, equals) + " (see --help); nothing was written",
+                kOptionsUsage);
+        std::string refusal;
+        if (!ReadValue(*setting, assignment.substr(equals + 1), values, refusal)) {
+            std::fprintf(stderr, "tavrin-cli: %s: %s\ntavrin-cli: nothing was written\n", assignment.c_str(),
+                refusal.c_str());
+            return kExitUsage;
+        }
+        named.push_back(setting);
+    }
+
+    // Each named setting once, in the write-back order; the proxy's three are one step.
+    std::vector<CWrite> written;
+    for (const CSetting& setting : kSettings) {
+        if (std::find(named.begin(), named.end(), &setting) == named.end())
+            continue;
+        if (std::find(written.begin(), written.end(), setting.write) != written.end())
+            continue;
+        setting.write(doc, values);
+        written.push_back(setting.write);
+    }
+    if (!doc.m_bUseProxy && (values.m_strHost != doc.m_strProxyHost || values.m_strPort != doc.m_strProxyPort))
+        std::fprintf(stderr, "tavrin-cli: the proxy is not in use (use-proxy=0), so its host and port stay empty\n");
+    return kExitOk;
+}
+
 } // namespace
 
 void PrintOptionsHelp()
@@ -221,44 +261,12 @@ int RunOptionsCommand(const CommandArgs& args)
 
     CTavrinDoc doc;
     CMessageLog log;
-    if (!OpenPortfolio(doc, path))
-        return kExitFailed;
-    COptionValues values = ReadOptionValues(doc);
+    const CPortfolioRunner runner(path);
     if (args.size() == 1) {
-        PrintPages(values);
+        if (const int status = runner.Read(doc))
+            return status;
+        PrintPages(ReadOptionValues(doc));
         return kExitOk;
     }
-
-    std::vector<const CSetting*> named;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& assignment = args[i];
-        const size_t equals = assignment.find('=');
-        if (equals == std::string::npos || equals == 0)
-            return UsageError("not an assignment NAME=VALUE: " + assignment + "; nothing was written", kOptionsUsage);
-        const CSetting* setting = FindSetting(assignment.substr(0, equals));
-        if (!setting)
-            return UsageError("unknown setting " + assignment.substr(0, equals) + " (see --help); nothing was written",
-                kOptionsUsage);
-        std::string refusal;
-        if (!ReadValue(*setting, assignment.substr(equals + 1), values, refusal)) {
-            std::fprintf(stderr, "tavrin-cli: %s: %s\ntavrin-cli: nothing was written\n", assignment.c_str(),
-                refusal.c_str());
-            return kExitUsage;
-        }
-        named.push_back(setting);
-    }
-
-    // Each named setting once, in the write-back order; the proxy's three are one step.
-    std::vector<CWrite> written;
-    for (const CSetting& setting : kSettings) {
-        if (std::find(named.begin(), named.end(), &setting) == named.end())
-            continue;
-        if (std::find(written.begin(), written.end(), setting.write) != written.end())
-            continue;
-        setting.write(doc, values);
-        written.push_back(setting.write);
-    }
-    if (!doc.m_bUseProxy && (values.m_strHost != doc.m_strProxyHost || values.m_strPort != doc.m_strProxyPort))
-        std::fprintf(stderr, "tavrin-cli: the proxy is not in use (use-proxy=0), so its host and port stay empty\n");
-    return doc.OnSaveDocument(path.c_str()) ? kExitOk : kExitFailed;
+    return runner.Change(doc, [&args](CTavrinDoc& opened) { return WriteSettings(opened, args); });
 }

@@ -7,7 +7,9 @@
 #include "cli/AlertReport.h"
 #include "cli/Commands.h"
 #include "cli/FeedRun.h"
+#include "cli/FreshQuotes.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
 
 namespace {
@@ -50,16 +52,20 @@ int RunRefreshCommand(const CommandArgs& args)
         return UsageError("no file given", kRefreshUsage);
 
     CMessageLog messages;
+    const CPortfolioRunner runner(path);
     CTavrinDoc doc;
-    if (!doc.OnOpenDocument(path.c_str()))
-        return kExitFailed;
+    if (const int status = runner.Read(doc))
+        return status;
     // The price format is not stored: "View Decimals" holds for this run only.
     doc.m_nPriceFormat = decimals ? 1 : 0;
 
+    // The file is not locked while the quotes are on their way: another program may
+    // change it meanwhile, and the quotes are applied to what it holds then.
+    CFreshQuotes fresh;
     int unanswered = 0;
     int failed = 0;
     if (!doc.m_arrTickers.empty()) {
-        CFeedRun run(doc, nullptr);
+        CFeedRun run(doc, &fresh);
         run.Feed().BuildQuoteRequests();
         unanswered = run.Finish(fetch.m_timeoutSeconds);
         failed = run.Feed().m_nFailed;
@@ -67,13 +73,24 @@ int RunRefreshCommand(const CommandArgs& args)
     // A failed fetch is answered too (without a page); it still fails the command.
     if (failed > 0)
         std::fprintf(stderr, "tavrin-cli: %d of the requests failed\n", failed);
+    fresh.ReportStale(doc);
 
     std::fputs(QuoteTable(doc).c_str(), stdout);
-    const std::vector<CReachedBand> reached = alerts ? ReachedBands(doc) : std::vector<CReachedBand>();
+    // Only a quote of this run can reach a band: an old one was reported when it came.
+    const std::vector<CReachedBand> reached = alerts
+        ? ReachedBands(doc, [&fresh](const CStkTicker& ticker) { return fresh.IsFresh(&ticker); })
+        : std::vector<CReachedBand>();
     if (!reached.empty())
         std::printf("\nPrice alerts\n%s", ReachedBandTable(reached).c_str());
     std::fflush(stdout);
-    const bool saved = !save || doc.OnSaveDocument(path.c_str());
+    bool saved = true;
+    if (save) {
+        CTavrinDoc current;
+        saved = runner.Change(current, [&fresh](CTavrinDoc& opened) {
+            fresh.ApplyTo(opened);
+            return kExitOk;
+        }) == kExitOk;
+    }
     // A reached band wins over a failure, so that a script never misses an alert; the
     // failure is on standard error all the same.
     if (!reached.empty())

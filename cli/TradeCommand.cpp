@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "cli/TradeReport.h"
 #include "platform/Numbers.h"
 #include "platform/Utf8.h"
@@ -139,42 +140,40 @@ int RunTradeCommand(const CommandArgs& args)
 
     CMessageLog log;
     CTavrinDoc doc;
-    if (!doc.OnOpenDocument(path.c_str()))
-        return kExitFailed;
-    if (doc.IsUnsupportedFile()) {
-        std::fprintf(stderr, "tavrin-cli: %s holds a document this program cannot read; nothing was written\n",
-            path.c_str());
-        return kExitFailed;
-    }
-    const std::vector<CStkTicker*> found = FindTickers(doc, symbol);
-    if (found.empty()) {
-        std::fprintf(stderr, "tavrin-cli: %s holds no ticker %s\n", path.c_str(), symbol.c_str());
-        return kExitFailed;
-    }
-    CStkTicker& ticker = *found.front();
-    // The shares on hand as the Trade Details dialog computes them before it opens the
-    // Trade dialog.
-    SortAndComputeGains(ticker);
+    std::string report;
+    const int status = CPortfolioRunner(path).Change(doc, [&](CTavrinDoc& opened) {
+        const std::vector<CStkTicker*> found = FindTickers(opened, symbol);
+        if (found.empty()) {
+            std::fprintf(stderr, "tavrin-cli: %s holds no ticker %s\n", path.c_str(), symbol.c_str());
+            return kExitFailed;
+        }
+        CStkTicker& ticker = *found.front();
+        // The shares on hand as the Trade Details dialog computes them before it opens the
+        // Trade dialog.
+        SortAndComputeGains(ticker);
 
-    CTradeEntry entry;
-    entry.m_nBuySell = words[2] == "sell" ? 1 : 0;
-    entry.m_strDate = date ? CString(*date) : TodayTradeDate();
-    entry.m_strPrice = *price;
-    entry.m_strShares = *shares;
-    entry.m_strCommission = commission.value_or("");
-    entry.m_strAmount = ComputeAmount(entry).value_or(CString());
-    if (AppendTrade(doc, ticker, entry) == ETradeResult::SellRefused) {
-        AfxMessageBox(kSellTooManyMessage, MB_OK);
-        return kExitFailed;
-    }
-    const CTradeInf* recorded = ticker.m_arrTrades.back().get();
-    // As the Trade Details dialog shows the ticker again when the Trade dialog closes:
-    // the new trade takes its place by date and a sell gets its gain.
-    SortAndComputeGains(ticker);
-    if (!doc.OnSaveDocument(path.c_str()))
-        return kExitFailed;
-
-    std::fputs(TradeRowText(*recorded).c_str(), stdout);
-    std::printf("%s - Shares on Hand: %u\n", DisplayUtf8(ticker.m_strSymbol.str()).c_str(), ticker.m_nSharesOnHand);
-    return kExitOk;
+        CTradeEntry entry;
+        entry.m_nBuySell = words[2] == "sell" ? 1 : 0;
+        entry.m_strDate = date ? CString(*date) : TodayTradeDate();
+        entry.m_strPrice = *price;
+        entry.m_strShares = *shares;
+        entry.m_strCommission = commission.value_or("");
+        entry.m_strAmount = ComputeAmount(entry).value_or(CString());
+        if (AppendTrade(opened, ticker, entry) == ETradeResult::SellRefused) {
+            AfxMessageBox(kSellTooManyMessage, MB_OK);
+            return kExitFailed;
+        }
+        const CTradeInf* recorded = ticker.m_arrTrades.back().get();
+        // As the Trade Details dialog shows the ticker again when the Trade dialog closes:
+        // the new trade takes its place by date and a sell gets its gain.
+        SortAndComputeGains(ticker);
+        report = TradeRowText(*recorded);
+        report += FormatString("%s - Shares on Hand: %u\n", DisplayUtf8(ticker.m_strSymbol.str()).c_str(),
+                               ticker.m_nSharesOnHand).str();
+        return kExitOk;
+    });
+    // The trade as recorded, once it is in the file.
+    if (status == kExitOk)
+        std::fputs(report.c_str(), stdout);
+    return status;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "cli/TradeReport.h"
 #include "trading/TradeGains.h"
 
@@ -41,8 +42,8 @@ int RunTradesCommand(const CommandArgs& args)
 
     CMessageLog log;
     CTavrinDoc doc;
-    if (!doc.OnOpenDocument(path.c_str()))
-        return kExitFailed;
+    if (const int status = CPortfolioRunner(path).Read(doc))
+        return status;
 
     std::vector<CStkTicker*> chosen;
     if (symbols.empty()) {

@@ -19,6 +19,7 @@
 #include "cli/Commands.h"
 #include "cli/FeedRun.h"
 #include "cli/MessageLog.h"
+#include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
 #include "cli/WatchScreen.h"
 #include "platform/Clock.h"
@@ -312,8 +313,8 @@ int RunWatchCommand(const CommandArgs& args)
 
     CMessageLog messages;
     CTavrinDoc doc;
-    if (!OpenPortfolio(doc, path))
-        return kExitFailed;
+    if (const int status = CPortfolioRunner(path).Read(doc))
+        return status;
     CStopSignals signals;
     return isatty(STDOUT_FILENO) ? RunBoard(doc, path) : RunTables(doc);
 }

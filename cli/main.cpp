@@ -22,9 +22,10 @@ const CCommand kCommands[] = {
         "Open a portfolio as the desktop program's File Open does and print it\n"
         "      (a table, or with --json every stored member as one JSON object).",
         RunShowCommand },
-    { "new", "new FILE [SYMBOL...]",
+    { "new", "new FILE [--force] [SYMBOL...]",
         "Write a new portfolio with the initial settings and the given symbols\n"
-        "      (upper-cased; the ten standard index symbols are marked as indexes).",
+        "      (upper-cased; the ten standard index symbols are marked as indexes). A file\n"
+        "      that exists already is left alone unless --force is given.",
         RunNewCommand },
     { "resave", "resave IN OUT",
         "Open IN and save it to OUT in the current file layout.", RunResaveCommand },
@@ -51,9 +52,10 @@ const CCommand kCommands[] = {
         "      shares on hand. A sell of more shares than held is refused and nothing saved.",
         RunTradeCommand },
     { "refresh", "refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
-        "Fetch the portfolio's quotes, print them, and with --save write the file back.\n"
-        "      With --alerts, then test every price alert over the fresh quotes as `alerts` does,\n"
-        "      print the tickers whose band is reached after the quotes, and exit with 3 if any is.\n"
+        "Fetch the portfolio's quotes, print them, and with --save store them in the file as\n"
+        "      it is then. Tickers that got no quote are named on standard error. With --alerts,\n"
+        "      then test the price alerts of the tickers quoted in this run as `alerts` does,\n"
+        "      print those whose band is reached after the quotes, and exit with 3 if any is.\n"
         "      --decimals stores the quotes as decimals (View Decimals).\n"
         "      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).",
         RunRefreshCommand },
@@ -88,11 +90,15 @@ void PrintHelp(std::FILE* out)
         std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
     std::fprintf(out,
         "\nMessages that the desktop program shows in message boxes are printed to standard\n"
-        "error, one a line. Exit status: 0 done, 1 a file could not be opened, read or\n"
-        "written, a fetch failed, or the command was refused (an unknown symbol, a sell of\n"
-        "more shares than held; summary: no summary page naming an exchange was read),\n"
-        "2 a usage error or a refused setting, 3 a price alert's band is reached (alerts,\n"
-        "refresh --alerts).\n");
+        "error, one a line. A file that cannot be read whole (it ends early, holds a newer\n"
+        "document version, or is not a portfolio) stops every command and is never written.\n"
+        "Commands that change a file lock it, so programs started together keep every change.\n"
+        "\n"
+        "Exit status: 0 done; 1 a file could not be opened, read whole or written, new's file\n"
+        "exists, a request failed or went unanswered, or the command was refused (an unknown\n"
+        "symbol, a sell of more shares than held; summary: no summary page naming an exchange\n"
+        "was read); 2 a usage error or a refused setting; 3 a price alert's band is reached\n"
+        "(alerts; refresh --alerts by a quote of this run, whatever else failed).\n");
 }
 
 } // namespace

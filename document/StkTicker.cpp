@@ -33,6 +33,7 @@ void CStkTicker::Serialize(CArchive& ar)
 
     ar >> m_nSchema;
     if (m_nSchema < -1 || m_nSchema > 2) {
+        ar.NoteUnreadRecord();
         AfxMessageBox("Unable to read ticker information.", MB_OK);
         return;
     }

@@ -156,11 +156,10 @@ void CTavrinDoc::Serialize(CArchive& ar)
     }
 
     DeleteContents();
-    m_bUnsupportedFile = false;
     std::int32_t version = 0;
     ar >> version;
     if (version < -1 || version > 1) {
-        m_bUnsupportedFile = true;
+        ar.NoteUnreadRecord();
         AfxMessageBox("Unsupported document", MB_OK);
         return;
     }
@@ -188,7 +187,8 @@ void CTavrinDoc::SetPathName(const CString& path)
 BOOL CTavrinDoc::OnNewDocument()
 {
     DeleteContents();
-    m_bUnsupportedFile = false;
+    m_bPartlyRead = false;
+    m_fileStamp = {};
     SetPathName({});
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -197,13 +197,17 @@ BOOL CTavrinDoc::OnNewDocument()
 BOOL CTavrinDoc::OnOpenDocument(const CString& path)
 {
     std::string bytes;
-    return ReadDocumentFile(path, bytes) && OpenFromBytes(bytes);
+    CFileStamp stamp;
+    if (!ReadDocumentFile(path, bytes, stamp) || !OpenFromBytes(bytes))
+        return FALSE;
+    m_fileStamp = stamp;
+    return TRUE;
 }
 
-bool CTavrinDoc::ReadDocumentFile(const CString& path, std::string& bytes)
+bool CTavrinDoc::ReadDocumentFile(const CString& path, std::string& bytes, CFileStamp& stamp)
 {
     CString reason;
-    if (ReadWholeFile(path, bytes, reason))
+    if (ReadWholeFile(path, bytes, reason, stamp))
         return true;
     AfxMessageBox(FileOpenErrorText(path, reason), MB_OK);
     return false;
@@ -212,7 +216,8 @@ bool CTavrinDoc::ReadDocumentFile(const CString& path, std::string& bytes)
 BOOL CTavrinDoc::OpenFromBytes(std::string_view bytes)
 {
     DeleteContents();
-    m_bUnsupportedFile = false;
+    m_bPartlyRead = false;
+    m_fileStamp = {};
     SetModifiedFlag(FALSE);
     if (bytes.empty())
         return TRUE; // an empty file is an empty portfolio; the settings stay
@@ -221,9 +226,11 @@ BOOL CTavrinDoc::OpenFromBytes(std::string_view bytes)
         Serialize(ar);
     } catch (const CArchiveException&) {
         DeleteContents();
+        m_bPartlyRead = true;
         AfxMessageBox(LoadResString(IDS_UNEXPECTED_FORMAT), MB_OK);
         return FALSE;
     }
+    m_bPartlyRead = ar.HasUnreadRecord();
     return TRUE;
 }
 
@@ -232,11 +239,19 @@ BOOL CTavrinDoc::OnSaveDocument(const CString& path)
     CArchive ar;
     Serialize(ar);
     CString reason;
-    if (!WriteFileAtomically(path, ar.Bytes(), reason)) {
+    CFileStamp stamp;
+    if (!WriteFileAtomically(path, ar.Bytes(), reason, stamp)) {
         AfxMessageBox(FileSaveErrorText(path, reason), MB_OK);
         return FALSE;
     }
-    m_bUnsupportedFile = false;
+    m_bPartlyRead = false;
+    m_fileStamp = stamp;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+bool CTavrinDoc::IsChangedOnDisk(const CString& path) const
+{
+    CFileStamp now;
+    return ReadFileStamp(path, now) && now != m_fileStamp;
 }

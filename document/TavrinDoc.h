@@ -11,6 +11,7 @@
 #include "document/StkTicker.h"
 #include "document/TickerArray.h"
 #include "platform/Arrays.h"
+#include "platform/FileIO.h"
 
 class CTavrinDoc {
 public:
@@ -86,9 +87,17 @@ public:
     void SetTitle(const CString& title) { m_strTitle = title; }
     BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
-    // TRUE after the last open met a document version this program does not read: the
-    // portfolio is empty, so it must not be saved over the file it came from.
-    bool IsUnsupportedFile() const { return m_bUnsupportedFile; }
+    // True after the last open could not read the whole file: it failed, or met a
+    // document version or a record of a schema this program does not read. What was
+    // loaded is not what the file holds, so it must not be saved over that file.
+    bool IsPartlyRead() const { return m_bPartlyRead; }
+
+    // The stamp of the file this document last read or wrote (empty for a new one).
+    const CFileStamp& GetFileStamp() const { return m_fileStamp; }
+    void SetFileStamp(const CFileStamp& stamp) { m_fileStamp = stamp; }
+    // Whether the file at path is no longer the one this document last read or wrote:
+    // another program saved or changed it since. A file that is not there is not.
+    bool IsChangedOnDisk(const CString& path) const;
 
     // New document: empties the portfolio and keeps the settings.
     BOOL OnNewDocument();
@@ -96,17 +105,20 @@ public:
     // as message boxes and give FALSE: a file that cannot be read leaves the document as
     // it was; one that ends early leaves the portfolio empty.
     BOOL OnOpenDocument(const CString& path);
-    // The two halves of an open: reading the whole file (a file that cannot be read is
-    // reported and changes nothing), and reading the portfolio from its bytes.
-    static bool ReadDocumentFile(const CString& path, std::string& bytes);
+    // The two halves of an open: reading the whole file with its stamp (a file that
+    // cannot be read is reported and changes nothing), and reading the portfolio from
+    // its bytes.
+    static bool ReadDocumentFile(const CString& path, std::string& bytes, CFileStamp& stamp);
     BOOL OpenFromBytes(std::string_view bytes);
     // Writes the document to a file atomically; a failure is shown and leaves any old
-    // file as it was.
+    // file as it was. The caller decides whether it may write there (IsPartlyRead,
+    // IsChangedOnDisk) and holds the file's lock.
     BOOL OnSaveDocument(const CString& path);
 
 private:
     CString m_strPathName;
     CString m_strTitle;
     BOOL m_bModified = FALSE;
-    bool m_bUnsupportedFile = false;
+    bool m_bPartlyRead = false;
+    CFileStamp m_fileStamp;
 };

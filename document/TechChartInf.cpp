@@ -11,6 +11,7 @@ void CTechChartInf::Serialize(CArchive& ar)
     }
     ar >> m_nSchema;
     if (m_nSchema != -1 && m_nSchema != 0) {
+        ar.NoteUnreadRecord();
         // The misspelling is the program's own text, which users and scripts match on.
         AfxMessageBox("Unable to read techincal chart information.", MB_OK);
         return;

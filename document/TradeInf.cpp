@@ -10,6 +10,7 @@ void CTradeInf::Serialize(CArchive& ar)
     }
     ar >> m_nSchema;
     if (m_nSchema != -1 && m_nSchema != 0) {
+        ar.NoteUnreadRecord();
         AfxMessageBox("Unable to read trade information.", MB_OK);
         return;
     }

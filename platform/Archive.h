@@ -40,6 +40,11 @@ public:
     // minRecordBytes per record, is the end-of-file error; a negative count reads as 0.
     std::int32_t ReadCount(std::size_t minRecordBytes);
 
+    // A reader met a record of a version or schema it does not know: it read no more of
+    // it, so what was loaded is not the whole of what was written.
+    void NoteUnreadRecord() { m_bUnreadRecord = true; }
+    bool HasUnreadRecord() const { return m_bUnreadRecord; }
+
     std::size_t Remaining() const { return m_input.size() - m_pos; }
     const std::string& Bytes() const { return m_output; }
 
@@ -55,4 +60,5 @@ private:
     std::string_view m_input;
     std::size_t m_pos = 0;
     std::string m_output;
+    bool m_bUnreadRecord = false;
 };

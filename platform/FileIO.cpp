@@ -40,6 +40,16 @@ std::pair<std::string, std::string> SplitFolder(const std::string& target)
     return { slash == 0 ? "/" : target.substr(0, slash), target.substr(slash + 1) };
 }
 
+CFileStamp StampOf(const struct stat& info)
+{
+    CFileStamp stamp;
+    stamp.m_nDevice = static_cast<std::uint64_t>(info.st_dev);
+    stamp.m_nInode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.m_nSize = static_cast<std::int64_t>(info.st_size);
+    stamp.m_nModifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
 // Removes the temporary files of target that a save killed half way left behind. A
 // save in progress holds a lock on its temporary file until it is renamed or removed;
 // the lock goes with the process, so a file nobody holds belongs to a save that died.
@@ -148,11 +158,15 @@ public:
         return true;
     }
 
-    // Flushes the file to the disk, closes it and renames it over target.
-    bool Commit(const std::string& target)
+    // Flushes the file to the disk, closes it and renames it over target; stamp gets
+    // the new file's stamp, taken before it is given its name.
+    bool Commit(const std::string& target, CFileStamp* stamp)
     {
         if (::fdatasync(m_fd) != 0)
             return Fail(errno);
+        struct stat info {};
+        if (stamp && ::fstat(m_fd, &info) == 0)
+            *stamp = StampOf(info);
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)
@@ -204,6 +218,12 @@ bool IsWholePath(const CString& path, CString& error)
 // file whose name is not UTF-8 reads back under the name it was written with.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error)
 {
+    CFileStamp unused;
+    return ReadWholeFile(path, bytes, error, unused);
+}
+
+bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFileStamp& stamp)
+{
     if (!IsWholePath(path, error))
         return false;
     struct stat info {};
@@ -219,6 +239,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error)
     std::string data;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         data.reserve(static_cast<std::size_t>(info.st_size));
+    const CFileStamp opened = StampOf(info);
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -235,10 +256,17 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error)
     }
     ::close(fd);
     bytes = std::move(data);
+    stamp = opened;
     return true;
 }
 
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error)
+{
+    CFileStamp unused;
+    return WriteFileAtomically(path, bytes, error, unused);
+}
+
+bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error, CFileStamp& stamp)
 {
     if (!IsWholePath(path, error))
         return false;
@@ -246,7 +274,7 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
     const std::string target = WriteTarget(path.str());
     // First, so that the space a killed save held is free for this one.
     RemoveStaleTemporaries(target);
-    if (!temporary.Create(target) || !temporary.WriteAll(bytes) || !temporary.Commit(target)) {
+    if (!temporary.Create(target) || !temporary.WriteAll(bytes) || !temporary.Commit(target, &stamp)) {
         error = CString(std::strerror(temporary.Error()));
         return false;
     }
@@ -265,4 +293,13 @@ bool IsExistingFile(const CString& path)
 {
     struct stat info {};
     return !path.IsEmpty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool ReadFileStamp(const CString& path, CFileStamp& stamp)
+{
+    struct stat info {};
+    if (path.IsEmpty() || path.str().find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0)
+        return false;
+    stamp = StampOf(info);
+    return true;
 }

@@ -7,12 +7,32 @@
 // A save that was killed cannot remove its temporary file ("NAME.<12 hex digits>~");
 // the next save of that file removes such files once no living save holds them.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/CString.h"
 
+// Which file a name led to and how it looked: a save makes a new file, and a change in
+// place moves its size or modification time, so two stamps of one name differ when
+// anybody saved or changed it in between.
+struct CFileStamp {
+    std::uint64_t m_nDevice = 0;
+    std::uint64_t m_nInode = 0;
+    std::int64_t m_nSize = -1;
+    std::int64_t m_nModifiedNs = 0;
+
+    bool IsEmpty() const { return m_nSize < 0; }
+    friend bool operator==(const CFileStamp&, const CFileStamp&) = default;
+};
+
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error);
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error);
+// The same, with the stamp of the very file that was read or written.
+bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFileStamp& stamp);
+bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error, CFileStamp& stamp);
+
+// The stamp of the file path names now (a link is followed); false when there is none.
+bool ReadFileStamp(const CString& path, CFileStamp& stamp);
 
 // Whether path names a directory this process may enter (it exists and may be
 // searched), found without changing the current directory; a relative path is taken

@@ -9,6 +9,7 @@ namespace {
 std::mutex g_handlerMutex;
 MessageBoxHandler g_handler;
 MessageNoticeHandler g_noticeHandler;
+MessageChoiceHandler g_choiceHandler;
 }
 
 int AfxMessageBox(const CString& text, unsigned type)
@@ -51,6 +52,29 @@ MessageNoticeHandler SetMessageNoticeHandler(MessageNoticeHandler handler)
 {
     std::lock_guard lock(g_handlerMutex);
     std::swap(g_noticeHandler, handler);
+    return handler;
+}
+
+int AfxMessageChoice(const CString& text, const std::vector<CString>& buttons)
+{
+    MessageChoiceHandler handler;
+    {
+        std::lock_guard lock(g_handlerMutex);
+        handler = g_choiceHandler;
+    }
+    const int last = static_cast<int>(buttons.size()) - 1;
+    if (handler) {
+        const int chosen = handler(text, buttons);
+        return chosen >= 0 && chosen <= last ? chosen : last;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return last;
+}
+
+MessageChoiceHandler SetMessageChoiceHandler(MessageChoiceHandler handler)
+{
+    std::lock_guard lock(g_handlerMutex);
+    std::swap(g_choiceHandler, handler);
     return handler;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -36,6 +37,14 @@ using MessageNoticeHandler = std::function<void(const CString& text, std::functi
 void ShowMessageNotice(const CString& text, std::function<void()> closed);
 MessageNoticeHandler SetMessageNoticeHandler(MessageNoticeHandler handler);
 
+// A question answered by one of buttons of its own ("Reload", "Overwrite", ...): shows
+// the text and returns the index of the button chosen. The last button is the one that
+// leaves things as they are: Escape or closing the box chooses it, and so does the
+// program without a handler (the text then goes to standard error).
+using MessageChoiceHandler = std::function<int(const CString& text, const std::vector<CString>& buttons)>;
+int AfxMessageChoice(const CString& text, const std::vector<CString>& buttons);
+MessageChoiceHandler SetMessageChoiceHandler(MessageChoiceHandler handler);
+
 // Installs a handler for the life of the object (tests, the command-line tool).
 class CMessageBoxScope {
 public:
@@ -64,6 +73,18 @@ private:
     std::shared_ptr<CSeen> m_pSeen;
     MessageBoxHandler m_previous;
     Report m_report;
+};
+
+// Installs a choice handler for the life of the object (tests).
+class CMessageChoiceScope {
+public:
+    explicit CMessageChoiceScope(MessageChoiceHandler handler) : m_previous(SetMessageChoiceHandler(std::move(handler))) {}
+    ~CMessageChoiceScope() { SetMessageChoiceHandler(std::move(m_previous)); }
+    CMessageChoiceScope(const CMessageChoiceScope&) = delete;
+    CMessageChoiceScope& operator=(const CMessageChoiceScope&) = delete;
+
+private:
+    MessageChoiceHandler m_previous;
 };
 
 // Installs a notice handler for the life of the object (tests).

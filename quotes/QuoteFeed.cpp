@@ -222,11 +222,15 @@ int CQuoteFeed::OnWorkerReply(const char* tag, CReadMsg* msg)
         if (m_pObserver)
             m_pObserver->OnSummaryPage(page);
         m_bSummaryPending = FALSE;
-    } else if (const int plus = strTag.Find('+'); plus >= 0) {
-        if (page.Find(DropDollar(strTag.Left(plus))) >= 0)
-            SplitQuoteTag(strTag, page);
-    } else if (page.Find(DropDollar(strTag)) >= 0) {
-        ParseQuotePage(strTag, page);
+    } else {
+        if (m_pObserver)
+            m_pObserver->OnQuotePage(strTag);
+        if (const int plus = strTag.Find('+'); plus >= 0) {
+            if (page.Find(DropDollar(strTag.Left(plus))) >= 0)
+                SplitQuoteTag(strTag, page);
+        } else if (page.Find(DropDollar(strTag)) >= 0) {
+            ParseQuotePage(strTag, page);
+        }
     }
     return 0;
 }
@@ -283,31 +287,36 @@ CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, c
         m_strStamp = CtimeText(now);
         m_stampTime = now;
     }
-    const CString& stamp = m_strStamp;
-    CStkTicker* ticker = nullptr;
-    {
-        CSingleLock lock(m_pDoc->m_mutex);
-        ticker = m_pDoc->FindTicker(symbol);
-        if (!ticker)
-            return nullptr;
-        if (m_pDoc->m_nPriceFormat == 1) {
-            ticker->m_strLast = m_pDoc->FractionToDecimal(last);
-            ticker->m_strChange = m_pDoc->FractionToDecimal(change);
-            ticker->m_strHigh = m_pDoc->FractionToDecimal(high);
-            ticker->m_strLow = m_pDoc->FractionToDecimal(low);
-        } else {
-            ticker->m_strLast = last;
-            ticker->m_strChange = change;
-            ticker->m_strHigh = high;
-            ticker->m_strLow = low;
-        }
-        ticker->m_strVolume = volume;
-        ticker->m_strLastUpdated = stamp;
-        ticker->m_lvItem.iImage = m_nImageBase + (change.Find('+') >= 0 ? 2 : change.Find('-') >= 0 ? 1 : 0);
-        if (!ticker->m_strHighTarget.IsEmpty() || !ticker->m_strLowTarget.IsEmpty())
-            ticker->m_bAlert = TRUE;
-    }
-    if (m_pDoc->m_nAlertType != 0 && ticker->m_bAlert)
-        CheckAlert(ticker, m_nImageBase);
+    // Only this thread adds or removes tickers, so the one found stays while it is stored.
+    CStkTicker* ticker = m_pDoc->FindTicker(symbol);
+    if (!ticker)
+        return nullptr;
+    ApplyQuoteTo(*m_pDoc, *ticker, CQuoteFields { last, change, high, low, volume }, m_strStamp, m_nImageBase);
     return ticker;
+}
+
+void ApplyQuoteTo(CTavrinDoc& doc, CStkTicker& ticker, const CQuoteFields& quote, const CString& stamp, int imageBase)
+{
+    {
+        CSingleLock lock(doc.m_mutex);
+        if (doc.m_nPriceFormat == 1) {
+            ticker.m_strLast = doc.FractionToDecimal(quote.m_strLast);
+            ticker.m_strChange = doc.FractionToDecimal(quote.m_strChange);
+            ticker.m_strHigh = doc.FractionToDecimal(quote.m_strHigh);
+            ticker.m_strLow = doc.FractionToDecimal(quote.m_strLow);
+        } else {
+            ticker.m_strLast = quote.m_strLast;
+            ticker.m_strChange = quote.m_strChange;
+            ticker.m_strHigh = quote.m_strHigh;
+            ticker.m_strLow = quote.m_strLow;
+        }
+        ticker.m_strVolume = quote.m_strVolume;
+        ticker.m_strLastUpdated = stamp;
+        const CString& change = quote.m_strChange;
+        ticker.m_lvItem.iImage = imageBase + (change.Find('+') >= 0 ? 2 : change.Find('-') >= 0 ? 1 : 0);
+        if (!ticker.m_strHighTarget.IsEmpty() || !ticker.m_strLowTarget.IsEmpty())
+            ticker.m_bAlert = TRUE;
+    }
+    if (doc.m_nAlertType != 0 && ticker.m_bAlert)
+        CheckAlert(&ticker, imageBase);
 }

@@ -48,7 +48,18 @@ public:
     // A request got the empty reply: its fetch or its chart file failed (and why), or
     // its chart image was written. Runs just before that reply is counted.
     virtual void OnEmptyReply(const CReplyNote& note) { (void)note; }
+    // A quote page arrived for the request tagged tag ("IBM" or "IBM+GE"); its quotes
+    // are read next. A symbol of the tag that gets no ShowTickerRow was not on it.
+    virtual void OnQuotePage(const CString& tag) { (void)tag; }
 };
+
+// Stores one quote into ticker as a reply does: the texts (through FractionToDecimal
+// when the document shows decimals), the time stamp, the row image of the change's
+// sign counted from imageBase, the alert armed when the ticker has a target; then,
+// while alerts are on and the ticker is armed, CheckAlert, which may give the row the
+// lamp. Takes the document's lock for the store.
+struct CQuoteFields;
+void ApplyQuoteTo(CTavrinDoc& doc, CStkTicker& ticker, const CQuoteFields& quote, const CString& stamp, int imageBase);
 
 class CQuoteFeed final : public CWorkerReplyTarget {
 public:

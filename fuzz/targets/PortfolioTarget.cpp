@@ -44,6 +44,9 @@ void FuzzPortfolio(std::string_view input)
     CTavrinDoc first;
     if (!first.OpenFromBytes(input))
         FUZZ_CHECK(first.m_arrTickers.empty(), "a failed open leaves no records");
+    // Every message of an open says that some of the file was not read.
+    FUZZ_CHECK(first.IsPartlyRead() == !messages.empty(), "an open is partly read exactly when it says so; " +
+        Joined(messages));
     const std::string stored = StoredBytes(first);
 
     const std::string folder = FuzzFolder();
@@ -62,7 +65,7 @@ void FuzzPortfolio(std::string_view input)
     unlink(path.c_str());
     FUZZ_CHECK(reopened, "a saved portfolio opens; " + Joined(messages));
     FUZZ_CHECK(messages.empty(), "a saved portfolio opens without a message, got " + Joined(messages));
-    FUZZ_CHECK(!second.IsUnsupportedFile(), "a saved portfolio is of a supported version");
+    FUZZ_CHECK(!second.IsPartlyRead(), "a saved portfolio reads back whole");
     const std::string difference = DocumentDifference(first, second);
     FUZZ_CHECK(difference.empty(), "the reopened portfolio reads the same; " + difference);
     FUZZ_CHECK(StoredBytes(second) == stored, "the reopened portfolio stores the same bytes");

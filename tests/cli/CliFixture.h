@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 #include "document/TavrinDoc.h"
 #include "platform/FileIO.h"
 
@@ -24,6 +27,24 @@ protected:
         EXPECT_TRUE(process.waitForFinished(30000));
         return { process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString() };
+    }
+
+    // Starts every command at once and waits for all of them: programs that work on one
+    // file at the same moment.
+    std::vector<CRun> RunTogether(const std::vector<QStringList>& commands)
+    {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const QStringList& args : commands) {
+            processes.push_back(std::make_unique<QProcess>());
+            processes.back()->start(TAVRIN_CLI, args);
+        }
+        std::vector<CRun> runs;
+        for (const auto& process : processes) {
+            EXPECT_TRUE(process->waitForFinished(30000));
+            runs.push_back({ process->exitCode(), process->readAllStandardOutput().toStdString(),
+                process->readAllStandardError().toStdString() });
+        }
+        return runs;
     }
 
     QString Path(const char* name) const { return m_dir.path() + "/" + name; }

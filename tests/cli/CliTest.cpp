@@ -47,7 +47,8 @@ TEST_F(CliTest, FailedOpensExitWithOneAndListTheirMessages)
     Write("cut.tvn", bytes.substr(0, bytes.size() - 3));
     CRun cut = Run({ "show", Path("cut.tvn"), "--json" });
     EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.err, "Unexpected file format.\n");
+    EXPECT_EQ(cut.err, "Unexpected file format.\ntavrin-cli: " + Path("cut.tvn").toStdString()
+            + " holds a document this program cannot read whole\n");
     EXPECT_NE(cut.out.find("\"messages\":[\"Unexpected file format.\"],\"document\":{\"m_arrTickers\":[]"),
         std::string::npos);
 }
@@ -56,7 +57,7 @@ TEST_F(CliTest, UnsupportedDocumentOpensButIsNotResaved)
 {
     Write("v2.tvn", std::string("\x02\x00\x00\x00", 4));
     CRun shown = Run({ "show", Path("v2.tvn"), "--json" });
-    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.status, 1) << "what it shows is not what the file holds";
     EXPECT_NE(shown.out.find("\"opened\":true,\"messages\":[\"Unsupported document\"]"), std::string::npos);
 
     CRun resaved = Run({ "resave", Path("v2.tvn"), Path("out.tvn") });
@@ -143,8 +144,9 @@ TEST_F(CliTest, AMessageRepeatedByAHostileFileIsPrintedOnceWithItsCount)
     const QString hostile = Write("hostile.tvn", bytes);
 
     CRun shown = Run({ "show", hostile });
-    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.status, 1) << "a record it cannot read leaves the rest read amiss";
     EXPECT_EQ(shown.err, "Unable to read ticker information.\n"
+                         "tavrin-cli: " + hostile.toStdString() + " holds a document this program cannot read whole\n"
                          "Unable to read ticker information. (repeated 19999 times)\n");
 
     // --json keeps every message, in order.

@@ -3,7 +3,10 @@
 #include "tests/cli/CliFixture.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
+#include "tests/support/Gate.h"
 #include "tests/support/HangingServer.h"
 #include "tests/support/TestServer.h"
 
@@ -158,4 +161,146 @@ TEST_F(RefreshCommandTest, DecimalsStoreTheQuotesAsDecimals)
     ASSERT_TRUE(doc.OnOpenDocument(Path("p.tvn").toStdString()));
     EXPECT_EQ(doc.m_arrTickers[0]->m_strLast.str(), "10.500000");
     EXPECT_EQ(doc.m_arrTickers[0]->m_strChange.str(), "+1");
+}
+
+namespace {
+
+// A several-symbol quote page whose every row has the given last price.
+std::string RowsWithLast(const std::string& symbols, const std::string& last)
+{
+    std::string page = QuoteRowsPage(symbols);
+    const std::string cells = "<TD ALIGN=R>1</TD><TD ALIGN=R>2</TD>";
+    for (size_t at = page.find(cells); at != std::string::npos; at = page.find(cells, at + 1))
+        page.replace(at, cells.size(), "<TD ALIGN=R>1</TD><TD ALIGN=R>" + last + "</TD>");
+    return page;
+}
+
+} // namespace
+
+TEST_F(RefreshCommandTest, AlertsAreTestedOnTheQuotesOfThisRunOnly)
+{
+    // One request a symbol: FRESH gets a quote that reaches its band, STALE's request
+    // fails, and the server does not know UNKNOWN. STALE's old quote reached its band
+    // when it came; it is not news now.
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        const std::string symbol = SymbolsOf(request.target);
+        if (symbol == "FRESH") {
+            response.set_content(QuotePage(symbol, "3"), "text/html");
+        } else if (symbol == "STALE") {
+            response.set_content_provider(5000, "text/html", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write("<HTML>STALE", 11);
+                return offset == 0;
+            });
+        } else {
+            response.status = 404;
+            response.set_content("<HTML><BODY>No quote: the symbol is not known here.</BODY></HTML>\n", "text/html");
+        }
+    });
+    server.Start();
+    CTavrinDoc doc;
+    doc.m_nMaxPerRequest = 1;
+    for (const char* symbol : { "FRESH", "STALE", "UNKNOWN" }) {
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+        doc.m_arrTickers.back()->m_strHighTarget = "3";
+        doc.m_arrTickers.back()->m_bAlert = TRUE;
+    }
+    doc.m_arrTickers[1]->m_strLast = "50";
+    doc.m_arrTickers[2]->m_strLast = "60";
+    const QString path = Save("p.tvn", doc);
+
+    CRun mixed = Run({ "refresh", path, "--alerts", "--server", ServerOption(server.Address()) });
+    EXPECT_EQ(mixed.status, 3) << "FRESH reached its band\n" << mixed.err;
+    const size_t alerts = mixed.out.find("\nPrice alerts\n");
+    ASSERT_NE(alerts, std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("\nFRESH   high", alerts), std::string::npos) << mixed.out;
+    EXPECT_EQ(mixed.out.find("STALE", alerts), std::string::npos) << mixed.out;
+    EXPECT_EQ(mixed.out.find("UNKNOWN", alerts), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.err.find("1 of the requests failed"), std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("tavrin-cli: old quotes kept for STALE (their requests failed or went unanswered)\n"),
+        std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("tavrin-cli: the quote server sent no quote for UNKNOWN\n"), std::string::npos)
+        << mixed.err;
+
+    // Nothing arrives at all: old quotes raise no alert, and the failure is the status.
+    CTestServer closed;
+    closed.Start();
+    const CString address = closed.Address();
+    closed.Stop();
+    CRun unreachable = Run({ "refresh", path, "--alerts", "--server", ServerOption(address) });
+    EXPECT_EQ(unreachable.status, 1) << unreachable.err;
+    EXPECT_EQ(unreachable.out.find("Price alerts"), std::string::npos) << unreachable.out;
+    EXPECT_NE(unreachable.err.find("tavrin-cli: old quotes kept for FRESH, STALE, UNKNOWN"), std::string::npos)
+        << unreachable.err;
+    EXPECT_EQ(Run({ "alerts", path }).status, 3) << "the stored quotes still reach their bands";
+}
+
+TEST_F(RefreshCommandTest, SymbolsTheServerDoesNotKnowAreNamed)
+{
+    // The rows page leaves out what the server does not know, as tavrin-services does.
+    CTestServer server;
+    server.Answer([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(QuoteRowsPage("IBM+GE"), "text/html");
+    });
+    server.Start();
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM", "XQZ1", "GE", "XQZ2" }).status, 0);
+    CRun run = Run({ "refresh", Path("p.tvn"), "--server", ServerOption(server.Address()) });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("tavrin-cli: the quote server sent no quote for XQZ1, XQZ2\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("old quotes kept"), std::string::npos) << run.err;
+}
+
+TEST_F(RefreshCommandTest, QuotesAreSavedIntoTheFileAsItIsWhenTheyArrive)
+{
+    // The server holds every quote request until the test lets it go; meanwhile another
+    // program records a trade in the file the refresh has read.
+    std::mutex lock;
+    std::shared_ptr<CGate> gate;
+    std::string last;
+    CTestServer server;
+    server.Answer([&](const httplib::Request& request, httplib::Response& response) {
+        std::shared_ptr<CGate> held;
+        std::string answer;
+        {
+            std::lock_guard guard(lock);
+            held = gate;
+            answer = last;
+        }
+        held->Wait();
+        response.set_content(RowsWithLast(SymbolsOf(request.target), answer), "text/html");
+    });
+    server.Start();
+    const QString path = Path("p.tvn");
+    ASSERT_EQ(Run({ "new", path, "IBM", "GE" }).status, 0);
+
+    for (int round = 1; round <= 3; ++round) {
+        auto current = std::make_shared<CGate>();
+        {
+            std::lock_guard guard(lock);
+            gate = current;
+            last = std::to_string(10 + round);
+        }
+        struct COpenAtEnd {
+            std::shared_ptr<CGate> gate;
+            ~COpenAtEnd() { gate->Open(); }
+        } openAtEnd { current };
+
+        QProcess refresh;
+        refresh.start(TAVRIN_CLI, { "refresh", path, "--save", "--server", ServerOption(server.Address()) });
+        ASSERT_TRUE(current->AwaitWaiting(1, std::chrono::seconds(30))) << "the refresh asked for its quotes";
+        CRun trade = Run({ "trade", path, "IBM", "buy", "--shares", QString::number(round), "--price", "10" });
+        ASSERT_EQ(trade.status, 0) << "the refresh does not hold the file while it waits\n" << trade.err;
+        current->Open();
+        ASSERT_TRUE(refresh.waitForFinished(30000));
+        ASSERT_EQ(refresh.exitCode(), 0) << refresh.readAllStandardError().toStdString();
+
+        CTavrinDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.toStdString()));
+        ASSERT_EQ(doc.m_arrTickers.size(), 2u);
+        EXPECT_EQ(doc.m_arrTickers[0]->m_arrTrades.size(), static_cast<size_t>(round)) << "every trade is kept";
+        for (const auto& ticker : doc.m_arrTickers)
+            EXPECT_EQ(ticker->m_strLast.str(), std::to_string(10 + round)) << "the quotes of this round are saved";
+    }
 }

@@ -40,7 +40,11 @@ protected:
     {
         CTavrinDoc doc;
         m_messages.clear();
-        if (doc.OpenFromBytes(bytes))
+        const BOOL opened = doc.OpenFromBytes(bytes);
+        // Each message of an open says that some of the file was not read as written,
+        // so the document must not be saved over it.
+        EXPECT_EQ(doc.IsPartlyRead(), !m_messages.empty()) << what;
+        if (opened)
             return;
         ASSERT_FALSE(m_messages.empty()) << what;
         EXPECT_EQ(m_messages.back(), "Unexpected file format.") << what;
@@ -63,8 +67,12 @@ TEST_F(DamagedFileTest, TruncatedAtEveryOffset)
             ++failures;
             ASSERT_EQ(m_messages, std::vector<std::string> { "Unexpected file format." }) << length;
             ASSERT_TRUE(doc.m_arrTickers.empty()) << length;
+            ASSERT_TRUE(doc.IsPartlyRead()) << length;
         }
     }
+    CTavrinDoc whole;
+    ASSERT_TRUE(whole.OpenFromBytes(full));
+    EXPECT_FALSE(whole.IsPartlyRead());
     EXPECT_EQ(failures, static_cast<int>(full.size()) - 1) << "every cut of a valid file ends early";
 }
 

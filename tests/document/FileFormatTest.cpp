@@ -208,7 +208,7 @@ TEST_F(DocumentTest, UnsupportedVersionsLeaveAnEmptyPortfolioAndTheSettings)
         EXPECT_EQ(m_messages, std::vector<std::string> { "Unsupported document" });
         EXPECT_TRUE(doc.m_arrTickers.empty());
         EXPECT_EQ(doc.m_nMaxPerRequest, 3);
-        EXPECT_TRUE(doc.IsUnsupportedFile());
+        EXPECT_TRUE(doc.IsPartlyRead()) << "not to be saved over the file";
     }
 }
 
@@ -237,6 +237,7 @@ TEST_F(DocumentTest, UnknownRecordSchemasAreReportedAndReadOn)
         EXPECT_TRUE(Open(doc, InitialSettings().I32(count).Raw(c.records).str())) << c.name;
         EXPECT_EQ(m_messages, c.messages) << c.name;
         EXPECT_EQ(doc.m_arrTickers.size(), c.tickers) << c.name;
+        EXPECT_TRUE(doc.IsPartlyRead()) << c.name << ": what follows the record was not read as written";
     }
 
     CTavrinDoc doc;

@@ -1,6 +1,7 @@
 #pragma once
 // A gate for the handlers of a test server: they wait at it until the test opens it.
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -25,6 +26,12 @@ public:
     {
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [&] { return m_nWaiting >= count; });
+    }
+    // The same, for at most timeout; false when fewer were held by then.
+    bool AwaitWaiting(int count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, timeout, [&] { return m_nWaiting >= count; });
     }
 
 private:

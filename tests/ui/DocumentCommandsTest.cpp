@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "platform/Archive.h"
 #include "platform/FileIO.h"
 
 namespace {
@@ -172,22 +173,137 @@ TEST_F(DocumentCommandsTest, AMessageRepeatedByADamagedFileIsShownOnceAndCounted
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
-TEST_F(DocumentCommandsTest, AnUnsupportedDocumentSavesOnlyThroughSaveAs)
+TEST_F(DocumentCommandsTest, AFileThatWasNotReadWholeSavesOnlyThroughSaveAs)
 {
-    CString path = Path("future.tvn");
-    WriteBytes(path, std::string("\x07\x00\x00\x00", 4));
+    // A newer document version, and a ticker record of a newer schema after a good one.
+    std::string withNewerTicker;
+    {
+        CTavrinDoc doc;
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>("IBM"));
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>("GE"));
+        CArchive ar;
+        doc.Serialize(ar);
+        withNewerTicker = ar.Bytes();
+        const size_t lastTicker = withNewerTicker.size() - 112; // a new record of a two-letter symbol
+        ASSERT_EQ(withNewerTicker.substr(lastTicker, 4), std::string("\x02\x00\x00\x00", 4));
+        withNewerTicker.replace(lastTicker, 4, std::string("\x03\x00\x00\x00", 4));
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        { "future.tvn", std::string("\x07\x00\x00\x00", 4), "Unsupported document" },
+        { "newer-ticker.tvn", withNewerTicker, "Unable to read ticker information." },
+    };
+    for (const auto& c : cases) {
+        CString path = Path(c.name);
+        WriteBytes(path, c.bytes);
+        m_boxes.clear();
+        m_suggested.clear();
+        Start({ QString::fromStdString(path.str()) });
+        ASSERT_TRUE(m_bStarted) << c.name;
+        EXPECT_EQ(m_boxes, (std::vector<std::string>{ c.message })) << c.name;
+        EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - ") + QString::fromLatin1(c.name));
+        m_nextFileName = "";
+        Trigger(ID_FILE_SAVE);
+        EXPECT_EQ(m_suggested.size(), 1u) << c.name << ": Save asks for a name";
+        std::string bytes;
+        CString reason;
+        ASSERT_TRUE(ReadWholeFile(path, bytes, reason));
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+        m_app.reset();
+    }
+}
+
+namespace {
+
+enum EChangedAnswer { Reload, Overwrite, SaveAs, Cancel };
+
+struct CChangedCase {
+    const char* name;
+    EChangedAnswer answer;
+    std::vector<std::string> onDisk;    // the symbols of the file afterwards
+    std::vector<std::string> inWindow;  // the symbols of the document afterwards
+    std::vector<std::string> savedAs;   // the symbols of the file named in Save As, if any
+};
+
+void PrintTo(const CChangedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChangedOnDiskTest : public DocumentCommandsTest, public testing::WithParamInterface<CChangedCase> {
+protected:
+    static std::vector<std::string> SymbolsIn(const CString& path)
+    {
+        CTavrinDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(path));
+        std::vector<std::string> symbols;
+        for (const auto& ticker : doc.m_arrTickers)
+            symbols.push_back(ticker->m_strSymbol.str());
+        return symbols;
+    }
+};
+
+} // namespace
+
+TEST_P(ChangedOnDiskTest, SaveAsksBeforeItWritesOverAnotherProgramsChange)
+{
+    const CChangedCase& c = GetParam();
+    std::vector<std::string> questions;
+    CMessageChoiceScope choices([&](const CString& text, const std::vector<CString>& buttons) {
+        questions.push_back(text.str());
+        EXPECT_EQ(buttons.size(), 4u);
+        return static_cast<int>(c.answer);
+    });
+    CString path = SavedPortfolio("p.tvn", { "IBM" });
     Start({ QString::fromStdString(path.str()) });
     ASSERT_TRUE(m_bStarted);
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "Unsupported document" }));
-    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - future.tvn"));
-    m_nextFileName = "";
+    StopTimers();
+
+    // Saving a file nobody else touched asks nothing, again and again.
+    AddTickers({ "MSFT" });
     Trigger(ID_FILE_SAVE);
-    EXPECT_EQ(m_suggested.size(), 1u);
-    std::string bytes;
-    CString reason;
-    ASSERT_TRUE(ReadWholeFile(path, bytes, reason));
-    EXPECT_EQ(bytes, std::string("\x07\x00\x00\x00", 4));
+    Trigger(ID_FILE_SAVE);
+    EXPECT_TRUE(questions.empty());
+
+    // Another program adds GE to the file meanwhile.
+    {
+        CTavrinDoc other;
+        ASSERT_TRUE(other.OnOpenDocument(path));
+        ASSERT_EQ(other.m_arrTickers.size(), 2u);
+        other.RemoveTickers({ other.m_arrTickers[1].get() });
+        other.AddTicker(std::make_unique<CStkTicker>("GE"));
+        ASSERT_TRUE(other.OnSaveDocument(path));
+    }
+    m_nextFileName = Path("copy.tvn");
+    Trigger(ID_FILE_SAVE);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(path.str() + " has been changed by another program"), std::string::npos)
+        << questions[0];
+    EXPECT_EQ(SymbolsIn(path), c.onDisk);
+    EXPECT_EQ(DocSymbols(), c.inWindow);
+    EXPECT_EQ(RowSymbols(), c.inWindow);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(Path("copy.tvn").str())), !c.savedAs.empty());
+    if (!c.savedAs.empty()) {
+        EXPECT_EQ(SymbolsIn(Path("copy.tvn")), c.savedAs);
+    }
+
+    // What the window holds now is what its file holds, or is known to differ from it:
+    // the next save asks only after yet another change on disk.
+    if (c.answer != Cancel) {
+        Trigger(ID_FILE_SAVE);
+        EXPECT_EQ(questions.size(), 1u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDiskTest,
+    testing::Values(CChangedCase { "Reload", Reload, { "IBM", "GE" }, { "IBM", "GE" }, {} },
+        CChangedCase { "Overwrite", Overwrite, { "IBM", "MSFT" }, { "IBM", "MSFT" }, {} },
+        CChangedCase { "SaveAs", SaveAs, { "IBM", "GE" }, { "IBM", "MSFT" }, { "IBM", "MSFT" } },
+        CChangedCase { "Cancel", Cancel, { "IBM", "GE" }, { "IBM", "MSFT" }, {} }),
+    [](const testing::TestParamInfo<CChangedCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DocumentCommandsTest, AutoSaveWritesWithoutAskingAndAFailedWriteKeepsTheWindowOpen)
 {
