@@ -1,6 +1,8 @@
 #include "quotes/ServerAddress.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -75,4 +77,16 @@ CString BuiltInHost(EBuiltInHost host)
     if (FindOverride(fund ? "FundChartHost" : "TechChartHost", value))
         return value;
     return fund ? kFundChartHost : kTechChartHost;
+}
+
+CString ServerUrl(const CString& address)
+{
+    const std::string_view text = address;
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (text.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), text.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return address;
+    }
+    return "http://" + address;
 }

@@ -10,6 +10,7 @@
 #include "quotes/HttpUrl.h"
 #include "quotes/InternetThread.h"
 #include "quotes/RequestTag.h"
+#include "quotes/ServerAddress.h"
 #include "quotes/Semaphore.h"
 
 namespace {
@@ -313,12 +314,16 @@ TEST(HttpUrl, SplitsHostPortAndObject)
         const char* server;
         const char* object;
         int port;
+        bool secure = false;
     } cases[] = {
         {"http://127.0.0.1:8611/money/quote/qc?symbols=A+B", true, "127.0.0.1", "/money/quote/qc?symbols=A+B", 8611},
         {"HTTP://Quote.Example/x", true, "Quote.Example", "/x", 80},
         {"http://host", true, "host", "/", 80},
         {"http://host?q=1", true, "host", "/?q=1", 80},
-        {"https://host/x", false, "", "", 0},
+        {"https://host/x", true, "host", "/x", 443, true},
+        {"HTTPS://host:8443", true, "host", "/", 8443, true},
+        {"https:///x", false, "", "", 0},
+        {"http://https://host/x", false, "", "", 0},
         {"ftp://host/x", false, "", "", 0},
         {"http:///x", false, "", "", 0},
         {"http://host:0/x", false, "", "", 0},
@@ -333,8 +338,23 @@ TEST(HttpUrl, SplitsHostPortAndObject)
             EXPECT_EQ(parts.m_strServer, c.server);
             EXPECT_EQ(parts.m_strObject, c.object);
             EXPECT_EQ(parts.m_nPort, c.port);
+            EXPECT_EQ(parts.m_bSecure, c.secure) << c.url;
         }
     }
+}
+
+TEST(ServerUrl, AddsHttpUnlessTheAddressNamesItsScheme)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"127.0.0.1:8611", "http://127.0.0.1:8611"},
+        {"quotes.example", "http://quotes.example"},
+        {"https://quotes.example:8443", "https://quotes.example:8443"},
+        {"HTTPS://Quotes.Example", "HTTPS://Quotes.Example"},
+        {"http://127.0.0.1:8611", "http://127.0.0.1:8611"},
+        {"httpsd.example", "http://httpsd.example"},
+    };
+    for (const auto& [address, url] : cases)
+        EXPECT_EQ(ServerUrl(address), url) << address;
 }
 
 TEST(HttpUrl, PercentEncodesOnlyWhatAUrlCannotCarry)
