@@ -6,6 +6,7 @@
 
 #include "tests/quotes/FeedFixture.h"
 #include "platform/Clock.h"
+#include "quotes/ChartAnswer.h"
 #include "quotes/ChartFile.h"
 #include "quotes/HttpUrl.h"
 #include "quotes/InternetThread.h"
@@ -381,6 +382,40 @@ TEST(ChartFile, StaysInsideTheChartDirectory)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChartFilePath(c.dir, c.tag), c.path) << c.tag;
+}
+
+TEST(ChartAnswer, OnlyAnImageWithASuccessStatusIsAChart)
+{
+    const struct {
+        long status;
+        std::string body;
+        std::string why; // empty for a chart
+    } cases[] = {
+        {200, "GIF89a\x01\x00", ""},
+        {200, "GIF87a", ""},
+        {200, std::string("\x89PNG\r\n\x1a\n\0\0", 10), ""},
+        {200, "\xff\xd8\xff\xe0", ""},
+        {200, std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ""},
+        {204, "GIF89a", ""},
+        {404, "GIF89a", "the server answered with status 404: \"GIF89a\""},
+        {404, "Symbol not found in company table.\n", "the server answered with status 404: \"Symbol not found in company table.\""},
+        {500, "", "the server answered with status 500"},
+        {302, "", "the server answered with status 302"},
+        {200, "", "the answer was empty"},
+        {200, "<HTML>IBM not found in company table</HTML>", "the answer is not an image: \"<HTML>IBM not found in company table</HTML>\""},
+        {200, "GIF8", "the answer is not an image: \"GIF8\""},
+        {200, "BMW", "the answer is not an image: \"BMW\""},
+        {200, std::string("\0\0\1\0", 4), "the answer is not an image: \"????\""},
+        {200, "\x1b[31mred\r\nmore", "the answer is not an image: \"?[31mred\""},
+        {200, "  \n", "the answer is not an image"},
+        // At most 60 bytes of the first line, never half a character.
+        {200, std::string(59, 'x') + "\xC3\xA9 and more", "the answer is not an image: \"" + std::string(59, 'x') + "\""},
+    };
+    for (const auto& c : cases) {
+        CString why = "untouched";
+        EXPECT_EQ(IsChartImageAnswer(c.status, c.body, why), c.why.empty()) << c.body;
+        EXPECT_EQ(why, c.why.empty() ? "untouched" : c.why) << c.body;
+    }
 }
 
 TEST(Semaphore, ReleaseBeyondTheMaximumIsLost)
