@@ -142,6 +142,6 @@ int RunTradeCommand(const CommandArgs& args)
         return kExitFailed;
 
     std::fputs(TradeRowText(*recorded).c_str(), stdout);
-    std::printf("%s - Shares on Hand: %u\n", DisplayUtf8(ticker.m_strSymbol.str()).c_str(), ticker.m_nSharesOnHand);
+    std::printf("%s - Shares on Hand: %u\n", TerminalUtf8(ticker.m_strSymbol.str()).c_str(), ticker.m_nSharesOnHand);
     return kExitOk;
 }

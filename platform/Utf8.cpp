@@ -76,6 +76,38 @@ std::string DisplayUtf8(std::string_view bytes)
     return out;
 }
 
+std::string TerminalUtf8(std::string_view bytes)
+{
+    std::string shown = DisplayUtf8(bytes);
+    const auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    // C1 controls (U+0080 to U+009F) are 0xC2 followed by 0x80 to 0x9F.
+    const auto isC1 = [&shown](size_t i) {
+        return static_cast<unsigned char>(shown[i]) == 0xC2 && i + 1 < shown.size()
+            && (static_cast<unsigned char>(shown[i + 1]) & 0xE0) == 0x80;
+    };
+    size_t first = 0;
+    while (first < shown.size() && !isControl(static_cast<unsigned char>(shown[first])) && !isC1(first))
+        ++first;
+    if (first == shown.size())
+        return shown;
+
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = shown.substr(0, first);
+    for (size_t i = first; i < shown.size(); ++i) {
+        unsigned char code = static_cast<unsigned char>(shown[i]);
+        if (isC1(i)) {
+            code = static_cast<unsigned char>(shown[++i]);
+        } else if (!isControl(code)) {
+            out += shown[i];
+            continue;
+        }
+        out += "\\x";
+        out += kHex[code >> 4];
+        out += kHex[code & 0xF];
+    }
+    return out;
+}
+
 size_t Utf8Length(std::string_view text)
 {
     size_t count = 0;
