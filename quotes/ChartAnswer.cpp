@@ -1,6 +1,9 @@
 #include "quotes/ChartAnswer.h"
 
+#include <algorithm>
 #include <array>
+
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -30,17 +33,12 @@ bool BeginsAsImage(std::string_view body)
 }
 
 // The start of an answer's first line, quoted, for the user to see what came instead
-// of the chart; control characters become '?'. Empty for an answer without a line.
+// of the chart, shown as the tables show stored text (control characters escaped).
+// Empty for an answer without a line.
 CString Excerpt(std::string_view body)
 {
     constexpr size_t kMost = 60;
-    std::string line;
-    for (const char c : body.substr(0, kMost)) {
-        if (c == '\n' || c == '\r')
-            break;
-        const auto byte = static_cast<unsigned char>(c);
-        line += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
+    std::string line(body.substr(0, std::min(body.find_first_of("\r\n"), kMost)));
     // A UTF-8 character cut at the end goes whole.
     size_t lead = line.size();
     while (lead > 0 && (static_cast<unsigned char>(line[lead - 1]) & 0xC0) == 0x80)
@@ -53,7 +51,7 @@ CString Excerpt(std::string_view body)
     }
     if (line.find_first_not_of(' ') == std::string::npos)
         return {};
-    return ": \"" + CString(std::move(line)) + "\"";
+    return ": \"" + CString(TerminalUtf8(line)) + "\"";
 }
 
 } // namespace

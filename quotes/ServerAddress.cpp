@@ -1,8 +1,6 @@
 #include "quotes/ServerAddress.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -81,12 +79,9 @@ CString BuiltInHost(EBuiltInHost host)
 
 CString ServerUrl(const CString& address)
 {
-    const std::string_view text = address;
-    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-        if (text.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), text.begin(), [](char a, char b) {
-                return a == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return address;
-    }
+    CString start = address.Left(8);
+    start.MakeLower();
+    if (start.Find("http://") == 0 || start.Find("https://") == 0)
+        return address;
     return "http://" + address;
 }

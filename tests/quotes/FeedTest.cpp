@@ -405,8 +405,10 @@ TEST(ChartAnswer, OnlyAnImageWithASuccessStatusIsAChart)
         {200, "<HTML>IBM not found in company table</HTML>", "the answer is not an image: \"<HTML>IBM not found in company table</HTML>\""},
         {200, "GIF8", "the answer is not an image: \"GIF8\""},
         {200, "BMW", "the answer is not an image: \"BMW\""},
-        {200, std::string("\0\0\1\0", 4), "the answer is not an image: \"????\""},
-        {200, "\x1b[31mred\r\nmore", "the answer is not an image: \"?[31mred\""},
+        {200, std::string("\0\0\1\0", 4), "the answer is not an image: \"\\x00\\x00\\x01\\x00\""},
+        {200, "\x1b[31mred\r\nmore", "the answer is not an image: \"\\x1b[31mred\""},
+        {200, "\xC2\x9B" "31m", "the answer is not an image: \"\\x9b31m\""},
+        {200, "x\x9By", "the answer is not an image: \"x\xE2\x80\xBAy\""}, // Windows-1252, as shown
         {200, "  \n", "the answer is not an image"},
         // At most 60 bytes of the first line, never half a character.
         {200, std::string(59, 'x') + "\xC3\xA9 and more", "the answer is not an image: \"" + std::string(59, 'x') + "\""},
