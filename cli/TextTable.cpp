@@ -11,8 +11,10 @@ CTextTable::CTextTable(std::vector<std::string> headings)
 
 void CTextTable::AddRow(std::vector<std::string> cells)
 {
-    for (std::string& cell : cells)
-        cell = TerminalUtf8(cell);
+    for (std::string& cell : cells) {
+        if (!IsTerminalSafe(cell))
+            cell = TerminalUtf8(cell);
+    }
     m_rows.push_back(std::move(cells));
 }
 
