@@ -15,7 +15,7 @@ bool IsStock(const CStkTicker& ticker)
 
 std::vector<std::unique_ptr<CRequest>> CompareChartRequests(const CTavrinDoc& doc, const CTickerSelection& selection)
 {
-    const CString prefix = "http://" + ServerAddress(doc, 2) + "/chart/x4_14-";
+    const CString prefix = ServerUrl(ServerAddress(doc, 2)) + "/chart/x4_14-";
     const CString period = ChartPeriodText(doc);
     const auto count = SelectedCount(selection);
     std::vector<std::unique_ptr<CRequest>> requests;

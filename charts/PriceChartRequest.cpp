@@ -43,14 +43,14 @@ std::unique_ptr<CRequest> PriceChartRequest(const CTavrinDoc& doc, const CStkTic
         }
         if (!chart)
             return nullptr;
-        request->m_strURL = "http://" + ServerAddress(doc, 1) + "/money/cgi-data/daily/" + chart->image;
+        request->m_strURL = ServerUrl(ServerAddress(doc, 1)) + "/money/cgi-data/daily/" + chart->image;
     } else if (ticker.m_bMutualFund) {
-        request->m_strURL = "http://" + BuiltInHost(EBuiltInHost::FundChart) + "/sm/mfg/" + FirstCharacter(symbol) +
+        request->m_strURL = ServerUrl(BuiltInHost(EBuiltInHost::FundChart)) + "/sm/mfg/" + FirstCharacter(symbol) +
                             "/" + symbol + ".gif";
     } else {
-        request->m_strURL = "http://" + ServerAddress(doc, 2) + "/chart/x4_14-" + symbol + "-" + ChartPeriodText(doc);
+        request->m_strURL = ServerUrl(ServerAddress(doc, 2)) + "/chart/x4_14-" + symbol + "-" + ChartPeriodText(doc);
         request->m_strAltURL =
-            "http://" + ServerAddress(doc, 3) + "/sm/pg/" + FirstCharacter(symbol) + "/" + symbol + ".gif";
+            ServerUrl(ServerAddress(doc, 3)) + "/sm/pg/" + FirstCharacter(symbol) + "/" + symbol + ".gif";
     }
     request->m_strTag = symbol + ":CHART";
     return request;

@@ -24,7 +24,7 @@ CTechPageResult SaveTechChartPage(CTavrinDoc& doc, const CString& symbol, const 
 
     SetUpdateText("Saving Graph to %s", result.m_strFile.c_str());
     CString error;
-    if (WriteFileAtomically(result.m_strFile, page.str(), error)) {
+    if (ReplaceFileAtomically(result.m_strFile, page.str(), error)) {
         result.m_outcome = CTechPageResult::Written;
     } else {
         result.m_outcome = CTechPageResult::WriteFailed;

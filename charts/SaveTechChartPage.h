@@ -28,8 +28,8 @@ struct CTechPageResult {
 
 // Builds the page, names its file from the lower-case symbol and the indicator of the
 // record lookup finds for it, shows "Saving Graph to %s" in the update pane and writes
-// the file through a temporary file and rename, replacing one of that name. A file
-// that cannot be written (the folder missing or not writable) is dropped, and the
-// update pane says which file it was.
+// the file through a temporary file and rename, replacing one of that name (a link of
+// that name is replaced, never followed). A file that cannot be written (the folder
+// missing or not writable) is dropped, and the update pane says which file it was.
 CTechPageResult SaveTechChartPage(CTavrinDoc& doc, const CString& symbol, const CString& serverPage,
                                   const CTickerLookup& lookup);

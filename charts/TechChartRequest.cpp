@@ -8,8 +8,7 @@
 CString TechChartURL(const CStkTicker& ticker)
 {
     const CTechChartInf& chart = ticker.m_techChart;
-    CString url = "http://";
-    url += BuiltInHost(EBuiltInHost::TechChart);
+    CString url = ServerUrl(BuiltInHost(EBuiltInHost::TechChart));
     url += "/cgi-bin/askcharts.pl?symbol=" + ticker.m_strSymbol;
     url += "&type=" + chart.m_strChartType;
     url += "&size=640x480";

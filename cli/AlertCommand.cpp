@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
+#include "document/PriceNumber.h"
 #include "quotes/PriceAlert.h"
 
 namespace {
@@ -38,6 +39,14 @@ int RunAlertCommand(const CommandArgs& args)
     }
     if (path.empty() || symbol.empty())
         return UsageError(path.empty() ? "no file given" : "no symbol given", kAlertUsage);
+    // A target that does not read as a price would read as some other number (a word
+    // as 0, which every price reaches): refused before the file is opened.
+    CString typedHigh;
+    CString typedLow;
+    if (high && !ReadPriceTarget(*high, typedHigh))
+        return UsageError("--high \"" + *high + "\": " + kNotAPriceText, kAlertUsage);
+    if (low && !ReadPriceTarget(*low, typedLow))
+        return UsageError("--low \"" + *low + "\": " + kNotAPriceText, kAlertUsage);
 
     CTavrinDoc doc;
     CMessageLog log;
@@ -50,8 +59,8 @@ int RunAlertCommand(const CommandArgs& args)
             if (ticker->m_strSymbol != symbol.c_str())
                 continue;
             // An option left out keeps the target the dialog would show.
-            const CString targetHigh = high ? CString(*high) : ticker->m_strHighTarget;
-            const CString targetLow = low ? CString(*low) : ticker->m_strLowTarget;
+            const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
+            const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
             ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
             report += FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
                 ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),

@@ -7,6 +7,7 @@
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ std::string Describe(const CTavrinDoc& doc)
     CString proxy = doc.m_strProxyHost.IsEmpty() ? CString("none") : doc.m_strProxyHost;
     if (!doc.m_strProxyPort.IsEmpty())
         proxy += ":" + doc.m_strProxyPort;
+    // Stored texts as the tables show them: never raw control characters.
+    const auto shown = [](const CString& stored) { return TerminalUtf8(stored.str()); };
     CString text;
     text.Format("Updates:      %s (mode %d), every %d ms, market hours %s to %s, skip weekends %s\n"
                 "Requests:     %d symbols per request; quote server %s, summary server %s\n"
@@ -33,12 +36,13 @@ std::string Describe(const CTavrinDoc& doc)
                 "Editing:      upper-case %s, ask before delete %s, auto save %s\n"
                 "Alerts:       type %d, frequency %d, repeat every %d s, wave file \"%s\"\n"
                 "Charts:       %s %s, folder \"%s\"\n",
-        mode, doc.m_nUpdateMode, doc.m_nUpdateInterval, doc.m_strMarketOpen.c_str(), doc.m_strMarketClose.c_str(),
-        YesNo(doc.m_bSkipWeekends), doc.m_nMaxPerRequest, doc.m_strServerAddr[1].c_str(),
-        doc.m_strServerAddr[0].c_str(), proxy.c_str(), doc.m_bUseProxy ? " (in use)" : "", YesNo(doc.m_bUpperCase),
-        YesNo(doc.m_bAskBeforeDelete), YesNo(doc.m_bAutoSave), doc.m_nAlertType, doc.m_nAlertFrequency,
-        doc.m_nAlertRepeat, doc.m_strAlertWave.c_str(), doc.m_strChartDuration.c_str(), doc.m_strChartUnit.c_str(),
-        doc.m_strChartDir.c_str());
+        mode, doc.m_nUpdateMode, doc.m_nUpdateInterval, shown(doc.m_strMarketOpen).c_str(),
+        shown(doc.m_strMarketClose).c_str(), YesNo(doc.m_bSkipWeekends), doc.m_nMaxPerRequest,
+        shown(doc.m_strServerAddr[1]).c_str(), shown(doc.m_strServerAddr[0]).c_str(), shown(proxy).c_str(),
+        doc.m_bUseProxy ? " (in use)" : "", YesNo(doc.m_bUpperCase), YesNo(doc.m_bAskBeforeDelete),
+        YesNo(doc.m_bAutoSave), doc.m_nAlertType, doc.m_nAlertFrequency, doc.m_nAlertRepeat,
+        shown(doc.m_strAlertWave).c_str(), shown(doc.m_strChartDuration).c_str(), shown(doc.m_strChartUnit).c_str(),
+        shown(doc.m_strChartDir).c_str());
     return text.str();
 }
 

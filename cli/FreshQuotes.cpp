@@ -22,7 +22,7 @@ void PrintSymbols(const char* before, const std::vector<std::string>& symbols, c
 {
     std::string line = std::string("tavrin-cli: ") + before;
     for (std::size_t i = 0; i < symbols.size(); ++i)
-        line += (i ? ", " : "") + DisplayUtf8(symbols[i]);
+        line += (i ? ", " : "") + TerminalUtf8(symbols[i]);
     line += after;
     std::fprintf(stderr, "%s\n", line.c_str());
 }

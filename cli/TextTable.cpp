@@ -12,8 +12,8 @@ CTextTable::CTextTable(std::vector<std::string> headings)
 void CTextTable::AddRow(std::vector<std::string> cells)
 {
     for (std::string& cell : cells) {
-        if (!IsValidUtf8(cell))
-            cell = DisplayUtf8(cell);
+        if (!IsTerminalSafe(cell))
+            cell = TerminalUtf8(cell);
     }
     m_rows.push_back(std::move(cells));
 }

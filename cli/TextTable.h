@@ -1,6 +1,7 @@
 #pragma once
 // Plain-text tables for the terminal: columns padded to their widest cell, counted in
-// characters; stored bytes are shown as the desktop shows them.
+// characters; stored bytes are shown as the desktop shows them, control characters
+// escaped (TerminalUtf8), so a cell can neither drive the terminal nor break its row.
 
 #include <string>
 #include <vector>

@@ -9,6 +9,7 @@
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TradeReport.h"
+#include "document/PriceNumber.h"
 #include "platform/Numbers.h"
 #include "platform/Utf8.h"
 #include "trading/TradeDates.h"
@@ -48,41 +49,6 @@ bool IsDecimal(std::string_view text)
     if (TakeChar(text, '.'))
         return TakeDigits(text).has_value() && text.empty();
     return whole && text.empty();
-}
-
-// A price as the quote pages and the dialog write them: "12", "12.375", "12 3/8", "3/8".
-bool IsPrice(std::string_view text)
-{
-    if (IsDecimal(text))
-        return true;
-    const std::size_t blank = text.find(' ');
-    std::string_view fraction = text;
-    if (blank != std::string_view::npos) {
-        std::string_view whole = text.substr(0, blank);
-        if (!TakeDigits(whole) || !whole.empty())
-            return false;
-        fraction = text.substr(blank + 1);
-    }
-    std::string_view rest = fraction;
-    if (!TakeDigits(rest) || !TakeChar(rest, '/'))
-        return false;
-    const std::optional<std::string_view> denominator = TakeDigits(rest);
-    return denominator && rest.empty() && AtoI(*denominator) > 0;
-}
-
-// A date "M/D/YY" with one or two digits of month and day and two or four of year.
-bool IsTradeDate(std::string_view text)
-{
-    const auto month = TakeDigits(text, 2);
-    if (!month || !TakeChar(text, '/'))
-        return false;
-    const auto day = TakeDigits(text, 2);
-    if (!day || !TakeChar(text, '/'))
-        return false;
-    const auto year = TakeDigits(text, 4);
-    if (!year || !text.empty() || (year->size() != 2 && year->size() != 4))
-        return false;
-    return AtoI(*month) >= 1 && AtoI(*month) <= 12 && AtoI(*day) >= 1 && AtoI(*day) <= 31;
 }
 
 bool IsShareCount(std::string_view text)
@@ -129,14 +95,15 @@ int RunTradeCommand(const CommandArgs& args)
     if (!shares || !IsShareCount(*shares))
         return UsageError("--shares needs a whole number of shares above 0" + (shares ? ", not " + *shares : ""),
             kTradeUsage);
-    if (!price || !IsPrice(*price))
+    if (!price || !IsPriceText(*price))
         return UsageError("--price needs a price such as 12, 12.375 or \"12 3/8\"" + (price ? ", not " + *price : ""),
             kTradeUsage);
     // The commission is read as a plain number (a fraction would count as its whole part).
     if (commission && !IsDecimal(*commission))
         return UsageError("--commission needs an amount such as 9.95, not " + *commission, kTradeUsage);
     if (date && !IsTradeDate(*date))
-        return UsageError("--date needs a date such as 05/14/97, not " + *date, kTradeUsage);
+        return UsageError("--date needs a date that exists, such as 05/14/97 or 05/14/1997, not " + *date,
+            kTradeUsage);
 
     CMessageLog log;
     CTavrinDoc doc;
@@ -168,7 +135,7 @@ int RunTradeCommand(const CommandArgs& args)
         // the new trade takes its place by date and a sell gets its gain.
         SortAndComputeGains(ticker);
         report = TradeRowText(*recorded);
-        report += FormatString("%s - Shares on Hand: %u\n", DisplayUtf8(ticker.m_strSymbol.str()).c_str(),
+        report += FormatString("%s - Shares on Hand: %u\n", TerminalUtf8(ticker.m_strSymbol.str()).c_str(),
                                ticker.m_nSharesOnHand).str();
         return kExitOk;
     });

@@ -41,7 +41,7 @@ void AppendText(std::string& out, const CStkTicker& ticker, bool first)
 {
     if (!first)
         out += '\n';
-    out += DisplayUtf8(ticker.m_strSymbol.str());
+    out += TerminalUtf8(ticker.m_strSymbol.str());
     out += " - Shares on Hand: ";
     out += std::to_string(ticker.m_nSharesOnHand);
     out += '\n';

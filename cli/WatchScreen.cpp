@@ -22,15 +22,12 @@ constexpr char kAlertMark[] = "! ";
 constexpr char kNoMark[] = "  ";
 
 // The text as UTF-8 the terminal can take: stored bytes that are not UTF-8 shown as the
-// desktop shows them, control characters as blanks (a tab or a line end would move the
-// cursor off the board's layout).
+// desktop shows them, control characters escaped as in every table of tavrin-cli (a
+// tab or a line end would move the cursor off the board's layout, an ESC drive the
+// terminal).
 std::string Printable(const std::string& text)
 {
-    std::string out = IsValidUtf8(text) ? text : DisplayUtf8(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return out;
+    return TerminalUtf8(text);
 }
 
 // The first count characters of a UTF-8 text.

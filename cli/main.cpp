@@ -47,9 +47,10 @@ const CCommand kCommands[] = {
         "      of each sell and the shares on hand, as Trade Details lists them; never saves.",
         RunTradesCommand },
     { "trade", "trade FILE SYMBOL buy|sell --shares N --price P [--commission C] [--date MM/DD/YY]",
-        "Record one buy or sell as the Trade dialog's Apply does (the date defaults to\n"
-        "      today, the amount is computed), save the file, and print the trade and the\n"
-        "      shares on hand. A sell of more shares than held is refused and nothing saved.",
+        "Record one buy or sell as the Trade dialog's Apply does (the date, MM/DD/YY or\n"
+        "      MM/DD/YYYY and a day that exists, defaults to today; the amount is computed),\n"
+        "      save the file, and print the trade and the shares on hand. A sell of more\n"
+        "      shares than held is refused and nothing saved.",
         RunTradeCommand },
     { "refresh", "refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...",
         "Fetch the portfolio's quotes, print them, and with --save store them in the file as\n"
@@ -57,7 +58,8 @@ const CCommand kCommands[] = {
         "      then test the price alerts of the tickers quoted in this run as `alerts` does,\n"
         "      print those whose band is reached after the quotes, and exit with 3 if any is.\n"
         "      --decimals stores the quotes as decimals (View Decimals).\n"
-        "      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers).",
+        "      ENTRY is Server0..Server4, FundChartHost or TechChartHost (as in Settings/Servers);\n"
+        "      ADDRESS is HOST:PORT, or https://HOST:PORT for a server reached over TLS.",
         RunRefreshCommand },
     { "alerts", "alerts FILE [--json]",
         "Test every armed ticker's stored quote against its price band, without the network,\n"
@@ -66,7 +68,8 @@ const CCommand kCommands[] = {
         RunAlertsCommand },
     { "alert", "alert FILE SYMBOL [--high TEXT] [--low TEXT] [--decimals]",
         "Set the price band of SYMBOL as the Alert dialog's Apply does, and save. A target left\n"
-        "      out is kept, an empty one is cleared; the alert is armed while either is set.\n"
+        "      out is kept, an empty one is cleared; the alert is armed while either is set. A\n"
+        "      target is a price such as 12, 12.50 or \"12 1/2\"; anything else is refused.\n"
         "      With --decimals (View Decimals) fractions such as 12 1/2 are stored as 12.500000.",
         RunAlertCommand },
     { "watch", "watch FILE [--server ENTRY=ADDRESS]...",

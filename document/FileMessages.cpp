@@ -14,3 +14,8 @@ CString ChartWriteErrorText(const CString& path, const CString& reason)
 {
     return FormatString("Cannot write %s: %s", path.c_str(), reason.c_str());
 }
+
+CString ChartNotSavedText(const CString& path, const CString& reason)
+{
+    return FormatString("Chart not saved to %s: %s", path.c_str(), reason.c_str());
+}

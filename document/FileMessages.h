@@ -7,3 +7,5 @@ CString FileOpenErrorText(const CString& path, const CString& reason);
 CString FileSaveErrorText(const CString& path, const CString& reason);
 // A chart or chart page that could not be written to the chart folder.
 CString ChartWriteErrorText(const CString& path, const CString& reason);
+// A chart answer that was not a chart: path was left as it was.
+CString ChartNotSavedText(const CString& path, const CString& reason);

@@ -122,3 +122,68 @@ double PriceNumber(std::string_view text)
         return value;
     return AtoF(CTavrinDoc::FractionToDecimal(CString(text)));
 }
+
+namespace {
+
+// Takes a run of 1 to 9 decimal digits from the front of text.
+bool TakeDigits(std::string_view& text, double* value = nullptr)
+{
+    size_t n = 0;
+    while (n < text.size() && IsDigit(text[n]))
+        ++n;
+    if (n == 0 || n > 9)
+        return false;
+    if (value)
+        ReadDigits(text.substr(0, n), *value);
+    text.remove_prefix(n);
+    return true;
+}
+
+bool TakeChar(std::string_view& text, char c)
+{
+    if (text.empty() || text.front() != c)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+bool IsPriceText(std::string_view text)
+{
+    // A decimal: "12", "12.375", ".5".
+    std::string_view rest = text;
+    const bool whole = TakeDigits(rest);
+    if (TakeChar(rest, '.'))
+        return TakeDigits(rest) && rest.empty();
+    if (whole && rest.empty())
+        return true;
+    // A fraction, after a whole part and a blank or alone: "12 3/8", "3/8".
+    rest = text;
+    if (const size_t blank = text.find(' '); blank != std::string_view::npos) {
+        std::string_view wholePart = text.substr(0, blank);
+        if (!TakeDigits(wholePart) || !wholePart.empty())
+            return false;
+        rest = text.substr(blank + 1);
+    }
+    double denominator = 0;
+    return TakeDigits(rest) && TakeChar(rest, '/') && TakeDigits(rest, &denominator) && rest.empty()
+        && denominator > 0;
+}
+
+bool ReadPriceTarget(std::string_view typed, CString& target)
+{
+    while (!typed.empty() && IsBlank(typed.front()))
+        typed.remove_prefix(1);
+    while (!typed.empty() && IsBlank(typed.back()))
+        typed.remove_suffix(1);
+    if (!typed.empty() && !IsPriceText(typed))
+        return false;
+    target = CString(typed);
+    return true;
+}

@@ -5,7 +5,7 @@
 
 class CRequest {
 public:
-    CString m_strURL;    // "http://" + host + path and query
+    CString m_strURL;    // "http://" (or "https://") + host + path and query
     CString m_strTag;    // what the request is for
     CString m_strAltURL; // a chart image's fallback URL; empty otherwise
 };

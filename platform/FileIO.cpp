@@ -109,12 +109,14 @@ public:
     CTemporaryFile(const CTemporaryFile&) = delete;
     CTemporaryFile& operator=(const CTemporaryFile&) = delete;
 
-    // Creates a new file beside target, with target's permissions when it exists and
-    // the usual ones (0666 less the umask) otherwise.
+    // Creates a new file beside target, with target's permissions when it is a regular
+    // file and the usual ones (0666 less the umask) otherwise. target itself is looked
+    // at, not what a link there points to.
     bool Create(const std::string& target)
     {
         struct stat info {};
-        if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        const bool exists = ::lstat(target.c_str(), &info) == 0;
+        if (exists && S_ISDIR(info.st_mode))
             return Fail(EISDIR);
         static std::atomic<unsigned> s_nCounter { 0 };
         static const unsigned s_nSeed = std::random_device {}();
@@ -136,7 +138,7 @@ public:
         }
         if (m_fd < 0)
             return Fail(EEXIST);
-        if (::stat(target.c_str(), &info) == 0)
+        if (exists && S_ISREG(info.st_mode))
             ::fchmod(m_fd, info.st_mode & 07777);
         return true;
     }
@@ -212,6 +214,20 @@ bool IsWholePath(const CString& path, CString& error)
     return false;
 }
 
+// Writes bytes to a temporary file beside target and renames it over target. The
+// rename replaces the name target itself: a link there is replaced, not followed.
+bool WriteThroughTemporary(const std::string& target, const std::string& bytes, CString& error, CFileStamp* stamp = nullptr)
+{
+    CTemporaryFile temporary;
+    // First, so that the space a killed save held is free for this one.
+    RemoveStaleTemporaries(target);
+    if (!temporary.Create(target) || !temporary.WriteAll(bytes) || !temporary.Commit(target, stamp)) {
+        error = CString(std::strerror(temporary.Error()));
+        return false;
+    }
+    return true;
+}
+
 }
 
 // Plain system calls rather than QFile: a path's bytes name the file as they stand, so a
@@ -268,17 +284,12 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
 
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error, CFileStamp& stamp)
 {
-    if (!IsWholePath(path, error))
-        return false;
-    CTemporaryFile temporary;
-    const std::string target = WriteTarget(path.str());
-    // First, so that the space a killed save held is free for this one.
-    RemoveStaleTemporaries(target);
-    if (!temporary.Create(target) || !temporary.WriteAll(bytes) || !temporary.Commit(target, &stamp)) {
-        error = CString(std::strerror(temporary.Error()));
-        return false;
-    }
-    return true;
+    return IsWholePath(path, error) && WriteThroughTemporary(WriteTarget(path.str()), bytes, error, &stamp);
+}
+
+bool ReplaceFileAtomically(const CString& path, const std::string& bytes, CString& error)
+{
+    return IsWholePath(path, error) && WriteThroughTemporary(path.str(), bytes, error);
 }
 
 bool IsEnterableDirectory(const CString& path)

@@ -26,6 +26,8 @@ struct CFileStamp {
 };
 
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error);
+// A symbolic link at path is followed: the file it points to gets the new contents and
+// the link stays (a portfolio the user keeps behind a link).
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error);
 // The same, with the stamp of the very file that was read or written.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFileStamp& stamp);
@@ -33,6 +35,11 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
 
 // The stamp of the file path names now (a link is followed); false when there is none.
 bool ReadFileStamp(const CString& path, CFileStamp& stamp);
+// The same for a file that must be written where its name stands (a chart in the chart
+// folder): whatever is at path that is not a regular file, a symbolic link above all, is
+// replaced by the new regular file, never followed, so what a link points to stays as
+// it was. A folder at path is refused.
+bool ReplaceFileAtomically(const CString& path, const std::string& bytes, CString& error);
 
 // Whether path names a directory this process may enter (it exists and may be
 // searched), found without changing the current directory; a relative path is taken

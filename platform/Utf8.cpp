@@ -76,6 +76,49 @@ std::string DisplayUtf8(std::string_view bytes)
     return out;
 }
 
+bool IsTerminalSafe(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F)
+                return false;
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceLength(bytes, i);
+        // 0xC2 0x80 to 0xC2 0x9F are the C1 controls.
+        if (length == 0 || (byte == 0xC2 && (static_cast<unsigned char>(bytes[i + 1]) & 0xE0) == 0x80))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string TerminalUtf8(std::string_view bytes)
+{
+    if (IsTerminalSafe(bytes))
+        return std::string(bytes);
+    const std::string shown = DisplayUtf8(bytes);
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(shown.size() + 8);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        auto code = static_cast<unsigned char>(shown[i]);
+        // C1 controls (U+0080 to U+009F) are 0xC2 followed by 0x80 to 0x9F.
+        if (code == 0xC2 && i + 1 < shown.size() && (static_cast<unsigned char>(shown[i + 1]) & 0xE0) == 0x80) {
+            code = static_cast<unsigned char>(shown[++i]);
+        } else if (code >= 0x20 && code != 0x7F) {
+            out += shown[i];
+            continue;
+        }
+        out += "\\x";
+        out += kHex[code >> 4];
+        out += kHex[code & 0xF];
+    }
+    return out;
+}
+
 size_t Utf8Length(std::string_view text)
 {
     size_t count = 0;

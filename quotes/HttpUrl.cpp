@@ -5,6 +5,7 @@
 
 namespace {
 constexpr std::string_view kScheme = "http://";
+constexpr std::string_view kSecureScheme = "https://";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -26,14 +27,15 @@ bool NeedsEncoding(unsigned char byte)
 bool SplitHttpUrl(const CString& url, CHttpUrlParts& parts)
 {
     const std::string_view text = url;
-    if (!StartsWithNoCase(text, kScheme))
+    const bool secure = StartsWithNoCase(text, kSecureScheme);
+    if (!secure && !StartsWithNoCase(text, kScheme))
         return false;
-    const std::string_view rest = text.substr(kScheme.size());
+    const std::string_view rest = text.substr(secure ? kSecureScheme.size() : kScheme.size());
     const size_t hostEnd = rest.find_first_of("/?");
     std::string_view host = rest.substr(0, hostEnd);
     std::string_view object = hostEnd == std::string_view::npos ? std::string_view() : rest.substr(hostEnd);
 
-    std::uint16_t port = 80;
+    std::uint16_t port = secure ? 443 : 80;
     const size_t colon = host.rfind(':');
     if (colon != std::string_view::npos) {
         const std::string_view digits = host.substr(colon + 1);
@@ -56,6 +58,7 @@ bool SplitHttpUrl(const CString& url, CHttpUrlParts& parts)
     parts.m_strServer = CString(host);
     parts.m_strObject = object.empty() ? CString("/") : object.front() == '?' ? "/" + CString(object) : CString(object);
     parts.m_nPort = port;
+    parts.m_bSecure = secure;
     return true;
 }
 

@@ -162,6 +162,11 @@ BOOL CIAccess::OpenSession(const CString& proxy)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::uint32_t>(1, (idleMs + 999) / 1000)));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_nConnectTimeout));
+    // https servers are checked against the system's certificate authorities (libcurl's
+    // default). A user whose server has a certificate of a private authority names that
+    // authority's certificates the way the curl program takes them: CURL_CA_BUNDLE.
+    if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle)
+        curl_easy_setopt(curl, CURLOPT_CAINFO, bundle);
     return TRUE;
 }
 
@@ -174,7 +179,7 @@ BOOL CIAccess::PrepareRequest(const CString& url, const CString& tag, int id)
     CHttpUrlParts parts;
     if (!SplitHttpUrl(url, parts)) {
         m_dwServiceType = 0;
-        m_strLastError = "Not an http address: " + url;
+        m_strLastError = "Not an http or https address: " + url;
         return FALSE;
     }
     m_dwServiceType = AFX_INET_SERVICE_HTTP;
@@ -205,7 +210,11 @@ BOOL CIAccess::ReadPage()
         return ReadImage();
     if (!m_bConnected)
         return FALSE;
-    SetStatusText("%s: Waiting for response. Using proxy %s", m_strTag.c_str(), m_strProxy.c_str());
+    // Without a proxy of its own there is none to name.
+    if (m_strProxy.IsEmpty())
+        SetStatusText("%s: Waiting for response.", m_strTag.c_str());
+    else
+        SetStatusText("%s: Waiting for response. Using proxy %s", m_strTag.c_str(), m_strProxy.c_str());
     FreeBuffer();
 
     CTransfer transfer;
@@ -249,6 +258,7 @@ BOOL CIAccess::Perform(CTransfer& transfer, bool post)
     CURL* curl = Handle(m_pSession);
     transfer.access = this;
     m_nBytes = 0;
+    m_nStatusCode = 0;
 
     char error[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
@@ -275,8 +285,10 @@ BOOL CIAccess::Perform(CTransfer& transfer, bool post)
 
     SetStatusText("%s: Receiving data...", m_strTag.c_str());
     const CURLcode result = m_bCancel.load() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
-    if (result == CURLE_OK)
+    if (result == CURLE_OK) {
         transfer.Finish();
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &m_nStatusCode);
+    }
 
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

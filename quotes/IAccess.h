@@ -1,10 +1,12 @@
 #pragma once
 // The HTTP client of one worker thread, on one libcurl handle kept for the worker's
 // whole life. Pages (quotes, summaries, technical chart pages) are fetched as a POST
-// with an empty body and no caching; chart images by URL. The answer's HTTP status is
-// not examined: any non-empty body is the answer. Progress goes to the status bar's
-// message pane; a network failure is reported through the report function (a message
-// box) with libcurl's text for it, and makes the operation fail.
+// with an empty body and no caching; chart images by URL. "https://" URLs go over TLS
+// with libcurl's certificate checks. The answer's HTTP status is kept for the caller
+// (a chart image with an error status is not saved); for a page it is not examined:
+// any non-empty body is the answer. Progress goes to the status bar's message pane; a
+// network failure is reported through the report function (a message box) with
+// libcurl's text for it, and makes the operation fail.
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +40,7 @@ public:
     // "host:port"; empty means the environment's proxy, never for loopback addresses.
     BOOL OpenSession(const CString& proxy);
     // Stores URL, tag (normalised) and the requester's id and splits the URL; TRUE only
-    // for a well-formed http URL.
+    // for a well-formed http or https URL.
     BOOL PrepareRequest(const CString& url, const CString& tag, int id);
     // Nothing to open ahead with libcurl; FALSE without a session. Shows the opening
     // text for a page.
@@ -52,6 +54,8 @@ public:
 
     const std::uint8_t* GetBuffer() const { return m_pBuffer.get(); }
     int GetByteCount() const { return m_nBytes; }
+    // The HTTP status of the last answer received (200, 404 ...); 0 when none came.
+    long GetStatusCode() const { return m_nStatusCode; }
     void FreeBuffer();
 
     // The page text of the last page fetch, as received (NUL-terminated buffer).
@@ -89,6 +93,7 @@ private:
     void Report(const CString& text);
 
     CString m_strLastError;
+    long m_nStatusCode = 0;    // HTTP status of the last answer
     int m_nPageLength = 0;     // text length of the last page in the buffer
     bool m_bConnected = false; // between OpenConnection and CloseConnection of a page
     std::atomic<bool> m_bCancel{false};

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"
+#include "quotes/ChartAnswer.h"
 #include "quotes/ChartFile.h"
 #include "quotes/RequestTag.h"
 #include "resources/StringTable.h"
@@ -126,6 +127,7 @@ bool CInternetThread::Fetch(CReplyNote& note)
     const int requester = static_cast<int>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     CString url = m_strURL;
     bool answered = false;
+    bool refused = false; // a chart answer that was no chart: said in the message pane
     for (;;) {
         if (!m_access.PrepareRequest(url, m_strTag, requester) || !m_access.OpenConnection()) {
             note.m_strFailure = m_access.LastError();
@@ -136,6 +138,8 @@ bool CInternetThread::Fetch(CReplyNote& note)
             break;
         }
         if (m_strTag.Find("CHART") >= 0) {
+            // The first stock chart server's answer for a symbol it does not know sends
+            // the fetch to the second, whatever its status.
             const CString answer(reinterpret_cast<const char*>(m_access.GetBuffer()));
             if (!m_strAltURL.IsEmpty() && url == m_strURL && answer.Find(LoadResString(IDS_NOT_IN_COMPANY_TABLE)) >= 0) {
                 m_access.CloseConnection();
@@ -143,7 +147,7 @@ bool CInternetThread::Fetch(CReplyNote& note)
                 url = m_strAltURL;
                 continue;
             }
-            SaveChartImage(note);
+            refused = !SaveChartImage(note);
             break;
         }
         // The page reply. When the receiver is gone it is not sent, and nothing else is
@@ -156,9 +160,12 @@ bool CInternetThread::Fetch(CReplyNote& note)
         break;
     }
     m_access.CloseConnection();
-    // A failure held under another worker's notice leaves the message pane to that
+    // A chart answer that was no chart is said where the fetch's progress was shown. A
+    // failure held under another worker's notice leaves the message pane to that
     // worker, which says how many it held.
-    if (m_nHeldFailures > 0)
+    if (refused)
+        SetStatusText("%s: %s", m_strTag.c_str(), note.m_strFailure.c_str());
+    else if (m_nHeldFailures > 0)
         SetStatusText("%s", CFailureReports::CountText(m_nHeldFailures).c_str());
     else if (m_nHeldFailures == 0)
         SetStatusText("Ready");
@@ -166,19 +173,25 @@ bool CInternetThread::Fetch(CReplyNote& note)
     return answered;
 }
 
-void CInternetThread::SaveChartImage(CReplyNote& note)
+bool CInternetThread::SaveChartImage(CReplyNote& note)
 {
     const std::string bytes(reinterpret_cast<const char*>(m_access.GetBuffer()),
                             static_cast<size_t>(m_access.GetByteCount()));
     m_access.FreeBuffer();
     const CString path = ChartFilePath(m_strChartDir, m_strTag);
     CString error;
+    if (!IsChartImageAnswer(m_access.GetStatusCode(), bytes, error)) {
+        note.m_strFailure = ChartNotSavedText(path, error);
+        return false;
+    }
     // A chart that cannot be written is dropped; the request is answered as usual, and
-    // the update pane says which file could not be written.
-    if (WriteFileAtomically(path, bytes, error)) {
+    // the update pane says which file could not be written. The file is written in the
+    // chart folder itself: a link of its name is replaced, never followed.
+    if (ReplaceFileAtomically(path, bytes, error)) {
         note.m_strChartFile = path;
     } else {
         note.m_strFailure = ChartWriteErrorText(path, error);
         SetUpdateText("%s", note.m_strFailure.c_str());
     }
+    return true;
 }

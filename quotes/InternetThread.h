@@ -71,8 +71,10 @@ private:
     int Run();
     // Fetches one request; returns true when a page reply was sent, else fills note.
     bool Fetch(CReplyNote& note);
-    // Writes the fetched image to its chart file; fills note with the file or the failure.
-    void SaveChartImage(CReplyNote& note);
+    // Writes the fetched image to its chart file; fills note with the file or the
+    // failure. False when the answer was no image (an error status, an empty body, an
+    // error page): nothing is written and the chart file stays as it was.
+    bool SaveChartImage(CReplyNote& note);
     bool SendReply(const char* tag, CReadMsg* msg);
     bool SendEmptyReply(const CReplyNote& note);
 

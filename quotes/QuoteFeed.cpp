@@ -137,7 +137,7 @@ int CQuoteFeed::UpdateSelected(const std::vector<CStkTicker*>& tickers)
 
 int CQuoteFeed::QueueQuoteRequests(const std::vector<CStkTicker*>& tickers)
 {
-    const CString prefix = "http://" + ServerAddress(*m_pDoc, 1) + kQuotePath;
+    const CString prefix = ServerUrl(ServerAddress(*m_pDoc, 1)) + kQuotePath;
     // Any other value would never end a batch; below 1 counts as 1.
     const size_t perRequest = static_cast<size_t>(std::max(1, m_pDoc->m_nMaxPerRequest));
     int queued = 0;

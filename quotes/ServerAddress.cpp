@@ -76,3 +76,12 @@ CString BuiltInHost(EBuiltInHost host)
         return value;
     return fund ? kFundChartHost : kTechChartHost;
 }
+
+CString ServerUrl(const CString& address)
+{
+    CString start = address.Left(8);
+    start.MakeLower();
+    if (start.Find("http://") == 0 || start.Find("https://") == 0)
+        return address;
+    return "http://" + address;
+}

@@ -16,6 +16,11 @@ CString ServerAddress(const CTavrinDoc& doc, int index);
 // A built-in host, after the overrides.
 CString BuiltInHost(EBuiltInHost host);
 
+// The start of every URL on a server: "http://" + its address, or the address as it
+// stands when it names its scheme ("http://" or "https://", in any case), so that a
+// server reached over TLS is given as "https://host[:port]".
+CString ServerUrl(const CString& address);
+
 // The override entries' names in "Settings/Servers": "Server0".."Server4",
 // "FundChartHost", "TechChartHost". Unknown names are refused (false).
 bool IsServerEntry(const CString& entry);

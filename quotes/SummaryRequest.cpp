@@ -45,7 +45,7 @@ std::unique_ptr<CRequest> MarketSummaryRequest(const CTavrinDoc& doc, int kind)
         return nullptr;
     const CSummaryPage& page = kPages[static_cast<size_t>(kind)];
     auto request = std::make_unique<CRequest>();
-    request->m_strURL = "http://" + ServerAddress(doc, 0) + page.m_pszPath;
+    request->m_strURL = ServerUrl(ServerAddress(doc, 0)) + page.m_pszPath;
     request->m_strTag = page.m_pszTag;
     return request;
 }

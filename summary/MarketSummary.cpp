@@ -1,5 +1,6 @@
 #include "summary/MarketSummary.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -96,10 +97,10 @@ std::string_view Trim(std::string_view text)
 }
 
 // Reads one value: finds marker, goes on to the next lead character and past it, and
-// takes the text up to the next "<", trimmed, into field (none: the value is dropped);
-// the text is then cut at that "<". A value without its lead character or its "<" is
-// not read: its field stays as it is and the text is cut past the marker. A marker not
-// found leaves field and text as they are.
+// takes the text up to the next "<" (or the end, for a value that ends the text),
+// trimmed, into field (none: the value is dropped); the text is then cut at that "<".
+// A value without its lead character is not read: its field stays as it is and the
+// text is cut past the marker. A marker not found leaves field and text as they are.
 void ReadValue(std::string_view& text, std::string_view marker, char lead, CString* field)
 {
     const size_t at = text.find(marker);
@@ -107,11 +108,11 @@ void ReadValue(std::string_view& text, std::string_view marker, char lead, CStri
         return;
     const size_t past = at + marker.size();
     const size_t start = text.find(lead, past);
-    const size_t end = start == npos ? npos : text.find('<', start + 1);
-    if (end == npos) {
+    if (start == npos) {
         text.remove_prefix(past);
         return;
     }
+    const size_t end = std::min(text.find('<', start + 1), text.size());
     if (field)
         *field = CString(Trim(text.substr(start + 1, end - start - 1)));
     text.remove_prefix(end);

@@ -20,17 +20,78 @@ int YearWithCentury(int twoDigitYear)
     return twoDigitYear < kCenturyPivot ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The year of a date text: four digits at its end are the year itself, anything else
+// is read by its last two characters with the century pivot.
+int TradeYear(std::string_view date)
+{
+    size_t digits = 0;
+    while (digits < date.size() && IsDigit(date[date.size() - 1 - digits]))
+        ++digits;
+    if (digits == 4)
+        return DigitsToInt(date.substr(date.size() - 4));
+    return YearWithCentury(DigitsToInt(date.substr(date.size() > 2 ? date.size() - 2 : 0)));
+}
+
+// Takes a run of 1 to maxDigits digits from the front of text; its length, 0 for none
+// or a longer run.
+size_t TakeNumber(std::string_view& text, size_t maxDigits, int& value)
+{
+    size_t n = 0;
+    while (n < text.size() && IsDigit(text[n]))
+        ++n;
+    if (n == 0 || n > maxDigits)
+        return 0;
+    value = DigitsToInt(text.substr(0, n));
+    text.remove_prefix(n);
+    return n;
+}
+
+bool TakeSlash(std::string_view& text)
+{
+    if (text.empty() || text.front() != '/')
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 } // namespace
 
 CTradeDateKey TradeDateKey(const CTradeInf& trade)
 {
     const std::string_view date = trade.m_strDate;
     CTradeDateKey key;
-    key.m_nYear = YearWithCentury(DigitsToInt(date.substr(date.size() > 2 ? date.size() - 2 : 0)));
+    key.m_nYear = TradeYear(date);
     key.m_nMonth = DigitsToInt(date.substr(0, 2));
     key.m_nDay = DigitsToInt(DayText(date));
     key.m_nBuySell = trade.m_nBuySell;
     return key;
+}
+
+bool IsTradeDate(std::string_view text)
+{
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    if (!TakeNumber(text, 2, month) || !TakeSlash(text) || !TakeNumber(text, 2, day) || !TakeSlash(text))
+        return false;
+    const size_t yearDigits = TakeNumber(text, 4, year);
+    if (!text.empty() || (yearDigits != 2 && yearDigits != 4) || (yearDigits == 4 && year == 0))
+        return false;
+    if (yearDigits == 2)
+        year = YearWithCentury(year);
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 int CompareTradeDates(const CTradeInf& a, const CTradeInf& b)

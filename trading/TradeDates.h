@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string_view>
 
 #include "document/TradeInf.h"
 #include "platform/Arrays.h"
@@ -19,10 +20,15 @@ struct CTradeDateKey {
     auto operator<=>(const CTradeDateKey&) const = default;
 };
 
-// Year from the last two characters (69 to 99 are 1969 to 1999, 00 to 68 are 2000 to
-// 2068; a four-digit year is read by its last two), month from the first two
-// characters, day from DayField.
+// Year: four digits that end the date are the year itself (06/01/1965); otherwise the
+// last two characters, 69 to 99 being 1969 to 1999 and 00 to 68 2000 to 2068. Month
+// from the first two characters, day from DayField.
 CTradeDateKey TradeDateKey(const CTradeInf& trade);
+
+// Whether text is a date a trade can be recorded with: "M/D/YY" or "M/D/YYYY" (one or
+// two digits of month and day) naming a day that exists, February 29 only in a leap
+// year (a two-digit year read as above).
+bool IsTradeDate(std::string_view text);
 
 // Negative when a comes first, positive when b does, 0 for two trades of the same kind
 // on the same day.

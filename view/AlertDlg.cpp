@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "document/PriceNumber.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
 #include "quotes/PriceAlert.h"
@@ -135,7 +136,21 @@ void CAlertDlg::OnApply()
     if (!ticker)
         return;
     UpdateData(true);
-    ApplyAlertTargets(*m_pDoc, *ticker, m_strTargetHigh, m_strTargetLow);
+    // A target that does not read as a price would read as some other number (a word as
+    // 0, which every price reaches): nothing is stored, and the field is offered again.
+    const auto read = [](QLineEdit* edit, const CString& typed, CString& target) {
+        if (ReadPriceTarget(typed, target))
+            return true;
+        AfxMessageBox(kNotAPriceText);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    };
+    CString low;
+    CString high;
+    if (!read(m_pTargetLow, m_strTargetLow, low) || !read(m_pTargetHigh, m_strTargetHigh, high))
+        return;
+    ApplyAlertTargets(*m_pDoc, *ticker, high, low);
 }
 
 void CAlertDlg::UpdateData(bool save)

@@ -36,7 +36,8 @@ public:
 
     // The selected entry's quote and targets into the fields.
     void OnSelChangeSymbols();
-    // Stores the typed targets into the selected ticker.
+    // Stores the typed targets into the selected ticker. A target that does not read as
+    // a price is refused with kNotAPriceText, its field offered again, nothing stored.
     void OnApply();
     // The eight texts from the fields (save true) or into them.
     void UpdateData(bool save);

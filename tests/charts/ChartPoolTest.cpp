@@ -135,6 +135,32 @@ TEST_F(ChartPoolTest, UnknownToTheFirstServerTheSecondUrlsImageIsSavedUnderTheSa
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{ "IBM.gif" });
 }
 
+// The first stock chart server answers a symbol it does not know with an error status
+// and its text; that text, not the status, sends the fetch to the second server.
+TEST_F(ChartPoolTest, UnknownSymbolAnsweredWithAnErrorStatusStillTriesTheSecondUrl)
+{
+    const std::string gif = Image(8, 300);
+    CTestServer second;
+    second.Answer([&gif](const httplib::Request&, httplib::Response& response) { response.set_content(gif, "image/gif"); });
+    second.Start();
+    m_server.Answer([](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_content("Symbol not found in company table.\n", "text/plain");
+    });
+    StartChartServer();
+    m_doc.m_strServerAddr[3] = second.Address();
+    Add("IBM");
+    m_feed->CreateWorkers(1);
+    m_charts.GetChart({ m_doc.m_arrTickers[0].get() });
+    ASSERT_TRUE(Drain());
+    m_feed->Shutdown();
+
+    EXPECT_EQ(Saved("IBM.gif"), gif);
+    EXPECT_EQ(m_feed->m_nFailed, 0);
+    ASSERT_EQ(m_writer.m_notes.size(), 1u);
+    EXPECT_EQ(m_writer.m_notes[0].m_strChartFile, CString(m_dir.filePath("IBM.gif").toStdString()));
+}
+
 TEST_F(ChartPoolTest, FailedFetchLeavesTheOldFileAndAnswersEveryRequest)
 {
     CTestServer closed;

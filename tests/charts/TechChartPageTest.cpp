@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 #include "charts/SaveTechChartPage.h"
 #include "charts/TechChartPage.h"
 #include "document/TavrinDoc.h"
@@ -203,6 +205,31 @@ TEST_F(SaveTechChartPageTest, EmptyChartFolderIsTheCurrentDirectory)
     QDir::setCurrent(before);
     EXPECT_EQ(result.m_strFile.str(), "ibm_STO.HTML");
     EXPECT_EQ(Read(Dir() + "/ibm_STO.HTML"), kLocalPage);
+}
+
+// A link planted at the page's name, to a file elsewhere or to no file yet, is replaced
+// by the page; the file it points to keeps its bytes and none is made.
+TEST_F(SaveTechChartPageTest, LinkAtThePagesNameIsReplacedNeverFollowed)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("charts"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("elsewhere"));
+    m_doc.m_strChartDir = Dir() + "/charts";
+    const CString target = Dir() + "/elsewhere/target";
+    const CString missing = Dir() + "/elsewhere/missing";
+    WriteFile(target, "the target's own bytes\n");
+    for (const CString& pointsTo : { target, missing }) {
+        SCOPED_TRACE(pointsTo.str());
+        const fs::path page = (Dir() + "/charts/ibm_STO.HTML").str();
+        fs::remove(page);
+        fs::create_symlink(pointsTo.str(), page);
+        const CTechPageResult result = Save("IBM", kServerPage);
+        EXPECT_EQ(result.m_outcome, CTechPageResult::Written);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(page)));
+        EXPECT_EQ(Read(page.string()), kLocalPage);
+        EXPECT_EQ(Read(target), "the target's own bytes\n");
+        EXPECT_FALSE(fs::exists(missing.str()));
+    }
 }
 
 TEST_F(SaveTechChartPageTest, SymbolNeverLeavesTheChartFolder)

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, AlertCommandTest,
             "12.500000", "9.750000", TRUE },
         CAlertCase { "EmptyLowClearsIt", { "--low", "" }, "99", "", TRUE },
         CAlertCase { "BothEmptyDisarm", { "--high", "", "--low", "" }, "", "", FALSE },
-        CAlertCase { "NothingGivenReappliesTheStoredBand", {}, "99", "1", TRUE }),
+        CAlertCase { "NothingGivenReappliesTheStoredBand", {}, "99", "1", TRUE },
+        CAlertCase { "BlanksAroundATargetAreDropped", { "--high", " 12.50 ", "--low", "  " }, "12.50", "", TRUE }),
     [](const testing::TestParamInfo<CAlertCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AlertCommandsTest, AlertThenAlertsReportsTheBandReached)
@@ -133,6 +134,29 @@ TEST_F(AlertCommandsTest, AlertThenAlertsReportsTheBandReached)
     EXPECT_EQ(Run({ "alerts", path }).status, 0);
     ASSERT_EQ(Run({ "alert", path, "IBM", "--high", "150" }).status, 0);
     EXPECT_EQ(Run({ "alerts", path }).status, 3);
+}
+
+// A target that does not read as a price (a word reads as 0, which every price
+// reaches) is refused before the file is even opened, saying what was read.
+TEST_F(AlertCommandsTest, AlertRefusesATargetThatIsNotAPrice)
+{
+    const QString path = SavePortfolio("p.tvn", { { "IBM", "", "", "", "99", "1", TRUE, FALSE } });
+    const std::string before = Read(path);
+    const std::pair<QStringList, std::string> cases[] = {
+        { { "--high", "abc" }, "--high \"abc\": Please enter a price such as 12 1/2 or 12.50." },
+        { { "--low", "12,50" }, "--low \"12,50\": Please enter a price such as 12 1/2 or 12.50." },
+        { { "--high", "10", "--low", "-5" }, "--low \"-5\": Please enter a price such as 12 1/2 or 12.50." },
+        { { "--high", "12 1/0" }, "--high \"12 1/0\": Please enter a price such as 12 1/2 or 12.50." },
+    };
+    for (const auto& [options, said] : cases) {
+        for (const QString& file : { path, Path("absent.tvn") }) {
+            const CRun run = Run(QStringList { "alert", file, "IBM" } + options);
+            EXPECT_EQ(run.status, 2) << run.err;
+            EXPECT_EQ(run.err.rfind("tavrin-cli: " + said + "\n", 0), 0u) << run.err;
+            EXPECT_TRUE(run.out.empty()) << run.out;
+        }
+    }
+    EXPECT_EQ(Read(path), before);
 }
 
 TEST_F(AlertCommandsTest, AlertForAnUnknownSymbolWritesNothing)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -159,6 +160,121 @@ TEST_F(ChartsCommandTest, FailedFetchLeavesTheFileAndExitsWithOne)
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find("tavrin-cli: IBM:CHART: "), std::string::npos) << run.err;
     EXPECT_EQ(Read(Path("charts/IBM.gif")), "old chart");
+}
+
+// What a chart server may answer instead of a chart: each is a failed fetch that says
+// why and leaves the chart in the folder byte for byte. A first server that does not
+// know the symbol still sends the fetch to the second.
+TEST_F(ChartsCommandTest, AnswersThatAreNoChartFailAndLeaveTheOldChart)
+{
+    const std::string oldChart = Image(9, 40); // NUL bytes included
+    const std::string secondChart = Image(4, 60);
+    const struct {
+        const char* name;
+        int status;
+        const char* body;
+        const char* type;
+        const char* why; // empty: the second server's chart is saved
+    } cases[] = {
+        { "NotFound", 404, "", "text/plain", "the server answered with status 404" },
+        { "ServerError", 500, "Internal error\n", "text/plain",
+          "the server answered with status 500: \"Internal error\"" },
+        { "EmptyBody", 200, "", "image/gif", "the answer was empty" },
+        { "HtmlWhereAGifIsAsked", 200, "<HTML><BODY>Down for maintenance</BODY></HTML>", "text/html",
+          "the answer is not an image: \"<HTML><BODY>Down for maintenance</BODY></HTML>\"" },
+        { "UnknownToTheFirstServer", 404, "Symbol not found in company table.", "text/plain", "" },
+    };
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestServer first;
+        first.Answer([&c](const httplib::Request&, httplib::Response& response) {
+            response.status = c.status;
+            response.set_content(c.body, c.type);
+        });
+        first.Start();
+        CTestServer second;
+        second.Answer([&secondChart](const httplib::Request&, httplib::Response& response) {
+            response.set_content(secondChart, "image/gif");
+        });
+        second.Start();
+        Write("charts/IBM.gif", oldChart);
+
+        const CRun run = Charts({ "--dir", Charts() },
+                                { "--server", "Server2=" + QString::fromStdString(first.Address().str()), "--server",
+                                  "Server3=" + QString::fromStdString(second.Address().str()) });
+        if (*c.why) {
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            EXPECT_NE(run.err.find("tavrin-cli: IBM:CHART: Chart not saved to " + ChartPath("IBM.gif") + ": " + c.why +
+                                   "\n"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(Read(QString::fromStdString(ChartPath("IBM.gif"))), oldChart);
+            EXPECT_EQ(second.RequestCount(), 0u);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, ChartPath("IBM.gif") + "\n");
+            EXPECT_EQ(Read(QString::fromStdString(ChartPath("IBM.gif"))), secondChart);
+        }
+        EXPECT_EQ(QDir(Charts()).entryList(QDir::Files), QStringList{ "IBM.gif" }) << "no temporary file left";
+    }
+}
+
+// A server that drops connections, cuts bodies and sends empty ones: no chart is
+// touched, and the command fails.
+TEST_F(ChartsCommandTest, FailingServicesLeaveEveryChartAsItWas)
+{
+    CServicesProcess services({ "--fail-rate", "1" });
+    ASSERT_TRUE(services.Ready());
+    CTavrinDoc doc;
+    for (const char* symbol : { "INDU", "IBM", "FMAGX", "MSFT", "GE", "KO" })
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+    doc.m_arrTickers[0]->m_bIndex = TRUE;
+    doc.m_arrTickers[2]->m_bMutualFund = TRUE;
+    Save("p.tvn", doc);
+    std::map<std::string, std::string> before;
+    for (const auto& ticker : doc.m_arrTickers) {
+        const std::string name = ticker->m_strSymbol.str() + ".gif";
+        before[name] = Image(static_cast<char>(name[0]), 100);
+        Write(("charts/" + name).c_str(), before[name]);
+    }
+
+    const CRun run = Charts({ "--dir", Charts(), "--timeout", "60" }, services.Servers());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Read(QString::fromStdString(ChartPath(name.c_str()))), bytes) << name;
+    EXPECT_EQ(QDir(Charts()).entryList(QDir::Files).size(), static_cast<qsizetype>(before.size()));
+}
+
+// A link planted in the chart folder under a chart's or a page's name is replaced by
+// the new file, never followed: what it points to keeps its bytes.
+TEST_F(ChartsCommandTest, LinksInTheChartFolderAreReplacedNeverFollowed)
+{
+    namespace fs = std::filesystem;
+    CChartServer server;
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("elsewhere"));
+    const std::string imageTarget = Path("elsewhere").toStdString() + "/precious";
+    const std::string pageTarget = Path("elsewhere").toStdString() + "/page-target";
+    Write("elsewhere/precious", "precious bytes\n");
+    fs::create_symlink(imageTarget, ChartPath("IBM.gif"));
+    fs::create_symlink(pageTarget, ChartPath("ibm_STO.HTML")); // points at no file yet
+
+    const QStringList servers = Servers(server.m_server.Address());
+    const CRun price = Charts({ "--dir", Charts() }, servers);
+    EXPECT_EQ(price.status, 0) << price.err;
+    const CRun technical = Charts({ "--technical", "--dir", Charts() }, servers);
+    EXPECT_EQ(technical.status, 0) << technical.err;
+
+    EXPECT_EQ(Read(QString::fromStdString(imageTarget)), "precious bytes\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pageTarget)));
+    for (const char* name : { "IBM.gif", "ibm_STO.HTML" })
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ChartPath(name)))) << name;
+    EXPECT_EQ(Read(QString::fromStdString(ChartPath("IBM.gif"))), server.m_images["/chart/x4_14-IBM-100D"]);
+    EXPECT_EQ(Read(QString::fromStdString(ChartPath("ibm_STO.HTML"))),
+              "<HTML><CENTER><IMG BORDER=\"0\"  SRC=\"http://h/ibm_1.gif\"><BR></CENTER></HTML>");
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include "tests/support/FullFileSystem.h"
 
 TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
@@ -154,4 +156,50 @@ TEST_F(CliTest, AMessageRepeatedByAHostileFileIsPrintedOnceWithItsCount)
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(shown.out)).object();
     EXPECT_EQ(object.value("messages").toArray().size(), kRecords);
     EXPECT_EQ(object.value("document").toObject().value("m_arrTickers").toArray().size(), kRecords);
+}
+
+namespace {
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// Symbols from a hostile file: a NUL does not cut the output, and control characters
+// (a terminal's escape sequences among them) are shown escaped, one form everywhere.
+TEST_F(CliTest, TablesShowControlCharactersEscapedAndAreNeverCut)
+{
+    CTavrinDoc doc;
+    for (const std::string& symbol : { std::string("A\0B", 3), std::string("EVIL\x1b]0;PWNED\x07\r\nX"),
+             std::string("LAST") }) {
+        auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
+        ticker->m_strSymbol = CString(symbol);
+        auto trade = std::make_unique<CTradeInf>();
+        trade->m_strDate = "01/02/97";
+        trade->m_strPrice = "10\x1b[5m";
+        trade->m_strShares = "1";
+        trade->m_strAmount = "$10.00";
+        ticker->m_arrTrades.push_back(std::move(trade));
+        doc.m_arrTickers.push_back(std::move(ticker));
+    }
+    doc.m_strChartDir = CString(std::string("charts\x1b[2J\0/", 12));
+    const QString path = Save("p.tvn", doc);
+
+    for (const QStringList& args : { QStringList { "show", path }, QStringList { "trades", path } }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CRun run = Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find_first_of(std::string("\x1b\x07\r\0", 4)), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("A\\x00B"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("EVIL\\x1b]0;PWNED\\x07\\x0d\\x0aX"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("LAST"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(Count(Run({ "trades", path }).out, "10\\x1b[5m"), 3);
+    const CRun shown = Run({ "show", path });
+    EXPECT_NE(shown.out.find("folder \"charts\\x1b[2J\\x00/\""), std::string::npos) << shown.out;
+    // The title, six lines of settings, a blank line, the heading and one row per ticker.
+    EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 12) << shown.out;
 }

@@ -10,12 +10,14 @@
 
 #include "tests/support/ServicesAnnouncement.h"
 
-// The real tavrin-services on free ports, its market held at one moment.
+// The real tavrin-services on free ports, its market held at one moment; options adds
+// to its command line (faults, say).
 class CServicesProcess {
 public:
-    CServicesProcess()
+    explicit CServicesProcess(const QStringList& options = {})
     {
-        m_process.start(TAVRIN_SERVICES, { "--base-port", "0", "--quiet", "--clock", "2026-12-15 11:05" });
+        m_process.start(TAVRIN_SERVICES,
+                        QStringList{ "--base-port", "0", "--quiet", "--clock", "2026-12-15 11:05" } + options);
         m_bReady = ReadServicesAnnouncement(m_process, m_addresses);
     }
     ~CServicesProcess()

@@ -158,6 +158,30 @@ TEST_F(TradeCommandsTest, SharesOnHandComeFromTheTradesInDateOrder)
     EXPECT_EQ(refused.err, "You cannot sell more than you have\n");
 }
 
+// A four-digit year is that year: a sale in 1970 comes after a buy in 1965 and gains
+// against it. Dates are stored as typed.
+TEST_F(TradeCommandsTest, FourDigitYearsOrderTradesAndGains)
+{
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
+    const QString p = Path("p.tvn");
+    ASSERT_EQ(Run({ "trade", p, "IBM", "buy", "--shares", "100", "--price", "10", "--date", "06/01/1965" }).status, 0);
+    const CRun sold = Run({ "trade", p, "IBM", "sell", "--shares", "100", "--price", "20", "--date", "06/01/1970" });
+    EXPECT_EQ(sold.status, 0) << sold.err;
+    EXPECT_NE(sold.out.find("IBM - Shares on Hand: 0\n"), std::string::npos) << sold.out;
+    ASSERT_EQ(Run({ "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "02/29/2000" }).status, 0);
+    ASSERT_EQ(Run({ "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "12/31/9999" }).status, 0);
+    ASSERT_EQ(Run({ "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "01/01/00" }).status, 0);
+
+    const CRun listed = Run({ "trades", p, "--csv" });
+    EXPECT_EQ(listed.out,
+        "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
+        "IBM,06/01/1965,10,,100,$1000.00,,\n"
+        "IBM,06/01/1970,,20,100,$2000.00,$1000.00,\n"
+        "IBM,01/01/00,1,,1,$1.00,,\n"
+        "IBM,02/29/2000,1,,1,$1.00,,\n"
+        "IBM,12/31/9999,1,,1,$1.00,,\n");
+}
+
 TEST_F(TradeCommandsTest, TradeDatesTodayAndComputesTheAmount)
 {
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
@@ -253,6 +277,9 @@ TEST_F(TradeCommandsTest, BadWordsAreUsageErrorsThatTouchNothing)
         { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "13/01/97" },
         { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "05/14/997" },
         { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "today" },
+        { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "02/31/99" },
+        { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "02/29/1900" },
+        { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "04/31/2001" },
         { "trade", p, "IBM", "buy", "extra", "--shares", "1", "--price", "1" },
         { "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--fee", "2" },
     };

@@ -279,6 +279,35 @@ TEST_F(WatchCommandTest, PipedItPrintsOneTablePerRefreshAndEndsAfterOneWhenUpdat
     }
 }
 
+// Symbols from a hostile file reach a pipe escaped, as in every table, and a NUL in
+// one cuts nothing.
+TEST_F(WatchCommandTest, PipedTablesShowControlCharactersEscaped)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
+    });
+    server.Start();
+    CTavrinDoc doc;
+    for (const std::string& symbol : { std::string("GAINER"), std::string("A\0B", 3),
+             std::string("EVIL\x1b]0;PWNED\x07") }) {
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>("x"));
+        doc.m_arrTickers.back()->m_strSymbol = CString(symbol);
+    }
+    doc.m_nUpdateMode = 0; // one table, then it ends
+    const QString path = Save("p.tvn", doc);
+
+    QProcess watch;
+    watch.start(TAVRIN_CLI, { "watch", path, "--server", "Server1=" + QString::fromStdString(server.Address().str()) });
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    const std::string out = watch.readAllStandardOutput().toStdString();
+    EXPECT_EQ(watch.exitCode(), 0) << watch.readAllStandardError().toStdString();
+    EXPECT_EQ(out.find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << out;
+    EXPECT_NE(out.find("\nA\\x00B "), std::string::npos) << out;
+    EXPECT_NE(out.find("\nEVIL\\x1b]0;PWNED\\x07 "), std::string::npos) << out;
+    EXPECT_EQ(Cells(LineStarting(out, "GAINER ")).at(1), "2") << out;
+}
+
 TEST_F(WatchCommandTest, BadCommandLinesAreUsageErrors)
 {
     for (const QStringList& args : std::vector<QStringList>{ { "watch" }, { "watch", "a.tvn", "b.tvn" },

@@ -48,3 +48,42 @@ TEST(PriceNumber, ReadsEveryQuoteFractionAsItsDecimalText)
 }
 
 } // namespace
+
+// A target is a price that reads as what it shows, or empty; anything else would read
+// as another number (a word as 0, which every price reaches).
+TEST(PriceTarget, ReadsPricesAndEmptyAndRefusesTheRest)
+{
+    const struct {
+        const char* typed;
+        bool read;
+        const char* target;
+    } cases[] = {
+        { "12", true, "12" },
+        { "12.50", true, "12.50" },
+        { ".5", true, ".5" },
+        { "12 1/2", true, "12 1/2" },
+        { "3/8", true, "3/8" },
+        { "  12 1/2\t", true, "12 1/2" },
+        { "", true, "" },
+        { "   ", true, "" },
+        { "abc", false, "unchanged" },
+        { "12abc", false, "unchanged" },
+        { "12,50", false, "unchanged" },
+        { "12.", false, "unchanged" },
+        { "1.2.3", false, "unchanged" },
+        { "-5", false, "unchanged" },
+        { "+5", false, "unchanged" },
+        { "12 1/0", false, "unchanged" },
+        { "12  1/2", false, "unchanged" },
+        { "1e3", false, "unchanged" },
+        { "1234567890", false, "unchanged" },
+    };
+    for (const auto& c : cases) {
+        CString target = "unchanged";
+        EXPECT_EQ(ReadPriceTarget(c.typed, target), c.read) << '"' << c.typed << '"';
+        EXPECT_EQ(target, c.target) << '"' << c.typed << '"';
+        if (c.read && *c.target) {
+            EXPECT_GT(PriceNumber(target), 0) << c.typed;
+        }
+    }
+}

@@ -104,7 +104,8 @@ TEST_F(AccessTest, ProgressTextsNameTheTagAndCountPieces)
         EXPECT_EQ(m_access.GetByteCount(), static_cast<int>(c.length));
     }
     EXPECT_EQ(StatusTexts("Opening"), std::vector<std::string>{"(1)+(2): Opening a connection ..."});
-    EXPECT_EQ(StatusTexts("Waiting"), std::vector<std::string>{"(1)+(2): Waiting for response. Using proxy "});
+    // No proxy of its own: none is named.
+    EXPECT_EQ(StatusTexts("Waiting"), std::vector<std::string>{"(1)+(2): Waiting for response."});
     EXPECT_EQ(StatusTexts("Receiving"), std::vector<std::string>{"(1)+(2): Receiving data..."});
     EXPECT_EQ(StatusTexts("Closing"), std::vector<std::string>{"(1)+(2): Closing a connection."});
 }
@@ -147,6 +148,19 @@ TEST_F(AccessTest, ImageIsFetchedByUrlAndKeptWhole)
     EXPECT_EQ(m_server.Seen()[0].method, "GET");
     EXPECT_EQ(StatusTexts("Received ").back(), "IBM:CHART: Received 100000 bytes");
     EXPECT_TRUE(StatusTexts("Opening").empty());
+}
+
+TEST_F(AccessTest, AnswersStatusIsKeptAndAnErrorPageIsStillAPage)
+{
+    m_server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.status = request.path == "/missing" ? 404 : 200;
+        response.set_content("<HTML>page</HTML>", "text/html");
+    });
+    ASSERT_TRUE(Fetch("/missing"));
+    EXPECT_EQ(m_access.GetStatusCode(), 404);
+    EXPECT_EQ(m_access.GetPageText(), "<HTML>page</HTML>");
+    ASSERT_TRUE(Fetch("/chart/x4_14-IBM", "IBM:CHART"));
+    EXPECT_EQ(m_access.GetStatusCode(), 200);
 }
 
 TEST_F(AccessTest, ProxyGetsTheWholeUrlAndIsNamedInTheText)

@@ -6,10 +6,12 @@
 
 #include "tests/quotes/FeedFixture.h"
 #include "platform/Clock.h"
+#include "quotes/ChartAnswer.h"
 #include "quotes/ChartFile.h"
 #include "quotes/HttpUrl.h"
 #include "quotes/InternetThread.h"
 #include "quotes/RequestTag.h"
+#include "quotes/ServerAddress.h"
 #include "quotes/Semaphore.h"
 
 namespace {
@@ -313,12 +315,16 @@ TEST(HttpUrl, SplitsHostPortAndObject)
         const char* server;
         const char* object;
         int port;
+        bool secure = false;
     } cases[] = {
         {"http://127.0.0.1:8611/money/quote/qc?symbols=A+B", true, "127.0.0.1", "/money/quote/qc?symbols=A+B", 8611},
         {"HTTP://Quote.Example/x", true, "Quote.Example", "/x", 80},
         {"http://host", true, "host", "/", 80},
         {"http://host?q=1", true, "host", "/?q=1", 80},
-        {"https://host/x", false, "", "", 0},
+        {"https://host/x", true, "host", "/x", 443, true},
+        {"HTTPS://host:8443", true, "host", "/", 8443, true},
+        {"https:///x", false, "", "", 0},
+        {"http://https://host/x", false, "", "", 0},
         {"ftp://host/x", false, "", "", 0},
         {"http:///x", false, "", "", 0},
         {"http://host:0/x", false, "", "", 0},
@@ -333,8 +339,23 @@ TEST(HttpUrl, SplitsHostPortAndObject)
             EXPECT_EQ(parts.m_strServer, c.server);
             EXPECT_EQ(parts.m_strObject, c.object);
             EXPECT_EQ(parts.m_nPort, c.port);
+            EXPECT_EQ(parts.m_bSecure, c.secure) << c.url;
         }
     }
+}
+
+TEST(ServerUrl, AddsHttpUnlessTheAddressNamesItsScheme)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"127.0.0.1:8611", "http://127.0.0.1:8611"},
+        {"quotes.example", "http://quotes.example"},
+        {"https://quotes.example:8443", "https://quotes.example:8443"},
+        {"HTTPS://Quotes.Example", "HTTPS://Quotes.Example"},
+        {"http://127.0.0.1:8611", "http://127.0.0.1:8611"},
+        {"httpsd.example", "http://httpsd.example"},
+    };
+    for (const auto& [address, url] : cases)
+        EXPECT_EQ(ServerUrl(address), url) << address;
 }
 
 TEST(HttpUrl, PercentEncodesOnlyWhatAUrlCannotCarry)
@@ -361,6 +382,42 @@ TEST(ChartFile, StaysInsideTheChartDirectory)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChartFilePath(c.dir, c.tag), c.path) << c.tag;
+}
+
+TEST(ChartAnswer, OnlyAnImageWithASuccessStatusIsAChart)
+{
+    const struct {
+        long status;
+        std::string body;
+        std::string why; // empty for a chart
+    } cases[] = {
+        {200, "GIF89a\x01\x00", ""},
+        {200, "GIF87a", ""},
+        {200, std::string("\x89PNG\r\n\x1a\n\0\0", 10), ""},
+        {200, "\xff\xd8\xff\xe0", ""},
+        {200, std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ""},
+        {204, "GIF89a", ""},
+        {404, "GIF89a", "the server answered with status 404: \"GIF89a\""},
+        {404, "Symbol not found in company table.\n", "the server answered with status 404: \"Symbol not found in company table.\""},
+        {500, "", "the server answered with status 500"},
+        {302, "", "the server answered with status 302"},
+        {200, "", "the answer was empty"},
+        {200, "<HTML>IBM not found in company table</HTML>", "the answer is not an image: \"<HTML>IBM not found in company table</HTML>\""},
+        {200, "GIF8", "the answer is not an image: \"GIF8\""},
+        {200, "BMW", "the answer is not an image: \"BMW\""},
+        {200, std::string("\0\0\1\0", 4), "the answer is not an image: \"\\x00\\x00\\x01\\x00\""},
+        {200, "\x1b[31mred\r\nmore", "the answer is not an image: \"\\x1b[31mred\""},
+        {200, "\xC2\x9B" "31m", "the answer is not an image: \"\\x9b31m\""},
+        {200, "x\x9By", "the answer is not an image: \"x\xE2\x80\xBAy\""}, // Windows-1252, as shown
+        {200, "  \n", "the answer is not an image"},
+        // At most 60 bytes of the first line, never half a character.
+        {200, std::string(59, 'x') + "\xC3\xA9 and more", "the answer is not an image: \"" + std::string(59, 'x') + "\""},
+    };
+    for (const auto& c : cases) {
+        CString why = "untouched";
+        EXPECT_EQ(IsChartImageAnswer(c.status, c.body, why), c.why.empty()) << c.body;
+        EXPECT_EQ(why, c.why.empty() ? "untouched" : c.why) << c.body;
+    }
 }
 
 TEST(Semaphore, ReleaseBeyondTheMaximumIsLost)

@@ -208,7 +208,9 @@ TEST_F(ChartTest, UnknownSymbolFetchesTheAlternativeOnceUnderTheSameName)
     EXPECT_TRUE(m_observer.m_rows.empty());
 }
 
-TEST_F(ChartTest, AnswerWithoutAlternativeIsSavedAsItIs)
+// The server's text for a symbol it does not know is no chart, even without a second
+// URL to try: the chart there stays, and the failure counts.
+TEST_F(ChartTest, AnswerWithoutAlternativeThatIsNoImageLeavesTheOldChart)
 {
     const std::string answer = "IBM not found in company table";
     m_server.Answer([&answer](const httplib::Request&, httplib::Response& response) {
@@ -216,12 +218,16 @@ TEST_F(ChartTest, AnswerWithoutAlternativeIsSavedAsItIs)
     });
     StartServer();
     m_doc.m_strChartDir = CString(m_dir.path().toStdString());
+    CString error;
+    ASSERT_TRUE(WriteFileAtomically(m_doc.m_strChartDir + "/IBM.gif", "old chart", error));
     m_feed->CreateWorkers(1);
     QueueChart("");
     ASSERT_TRUE(Drain());
     m_feed->Shutdown();
-    EXPECT_EQ(Saved(), answer);
+    EXPECT_EQ(Saved(), "old chart");
     EXPECT_EQ(m_server.Seen().size(), 1u);
+    EXPECT_EQ(m_feed->m_nFailed, 1);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(ChartTest, MissingChartDirectoryDropsTheImageAndAnswers)

@@ -172,8 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut pages: nothing is read from beyond the text given.
         CPageCase{ "TickerAtTheVeryEnd", kHeadingOnly + "<A NAME=TICKER=", "NYSE", {}, {}, {} },
         CPageCase{ "NoBracketAfterTicker", kHeadingOnly + "<A NAME=TICKER=IBM", "NYSE", {}, {}, {} },
-        CPageCase{ "ValueAtTheVeryEnd", kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112 3/8", "NYSE",
-            { "IBM||||" }, {}, {} },
+        // A value that ends the page without its "<" runs to the end, as in the other
+        // readers.
+        CPageCase{ "ValueAtTheVeryEnd", kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112 3/8 ", "NYSE",
+            { "IBM|112 3/8|||" }, {}, {} },
+        CPageCase{ "VolumeEndsThePage",
+            kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112</FONT><font color=x> +1</font>"
+                           "<font color=x>+1%</font><FONT SIZE=-1>6,200",
+            "NYSE", { "IBM|112|+1|+1%|6,200" }, {}, {} },
         CPageCase{ "MarkerAtTheVeryEnd",
             kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112</FONT><font color=", "NYSE",
             { "IBM|112|||" }, {}, {} },

@@ -46,7 +46,10 @@ const CDateCase kDateCases[] = {
     { "NinetyNineBeforeZeroZero", { "12/31/99", kBuy }, { "01/05/00", kBuy } },
     { "SixtyNineIsTheNineteenSixties", { "01/01/69", kBuy }, { "01/01/70", kBuy } },
     { "SixtyEightIsTheTwoThousandSixties", { "12/31/99", kBuy }, { "01/01/68", kBuy } },
-    { "FourDigitYearsByTheirLastTwo", { "06/15/1998", kBuy }, { "01/05/2000", kBuy } },
+    { "FourDigitYearsMeanThemselves", { "06/01/1965", kBuy }, { "06/01/1970", kSell } },
+    { "FourDigitYearsBeyondThePivot", { "01/05/2000", kBuy }, { "12/31/9999", kBuy } },
+    { "TwoDigitYearBeforeAFourDigitOne", { "06/15/98", kBuy }, { "01/05/2000", kBuy } },
+    { "FourDigitYearBeforeATwoDigitOne", { "12/31/1968", kBuy }, { "01/01/69", kBuy } },
     { "OneDigitMonthAndDay", { "5/6/97", kBuy }, { "5/7/97", kBuy } },
     { "SameDayBuyBeforeSell", { "05/14/97", kBuy }, { "05/14/97", kSell } },
 };
@@ -122,4 +125,18 @@ TEST(TodayTradeDate, IsTheClocksLocalDate)
     SetClock([] { return std::time_t(946684800); }); // 2000-01-01 00:00 UTC
     EXPECT_EQ(TodayTradeDate().str(), "01/01/00");
     SetClock(previous);
+}
+
+TEST(IsTradeDate, TakesDaysThatExistOnly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "05/14/97", true }, { "5/7/97", true }, { "05/14/1997", true }, { "12/31/9999", true },
+        { "02/28/99", true }, { "02/29/00", true }, { "02/29/2000", true }, { "02/29/1996", true },
+        { "02/29/99", false }, { "02/29/1900", false }, { "02/31/99", false }, { "04/31/97", false },
+        { "13/01/97", false }, { "00/10/97", false }, { "01/00/97", false }, { "01/32/97", false },
+        { "01/01/0000", false }, { "01/01/197", false }, { "01/01/19970", false }, { "001/01/97", false },
+        { "01-01-97", false }, { "01/01/97 ", false }, { "", false },
+    };
+    for (const auto& [date, exists] : cases)
+        EXPECT_EQ(IsTradeDate(date), exists) << date;
 }

@@ -200,6 +200,51 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AlertDlgApplyTest, testing::Values(
     ApplyCase{ "CancelStoresNothing", 0, "155", "145", IDCANCEL, "160", "140", FALSE, false }),
     [](const testing::TestParamInfo<ApplyCase>& param) { return std::string(param.param.name); });
 
+// A target that does not read as a price would read as 0 and fire at once: Apply says
+// so, stores nothing and offers the field again; the dialog stays open.
+TEST_F(AlertDlgTest, ApplyRefusesATargetThatIsNotAPrice)
+{
+    std::vector<std::string> boxes;
+    CMessageBoxScope recorder([&boxes](const CString& text, unsigned) {
+        boxes.push_back(text.str());
+        return IDOK;
+    });
+    CAlertDlg dialog({ Ticker(0), Ticker(1), Ticker(2) }, &m_doc);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    Select(dialog, "ibm");
+    const struct {
+        const char* high;
+        const char* low;
+        int refused; // the field offered again
+    } cases[] = { { "abc", "145", CAlertDlg::IDC_TARGET_HIGH }, { "155", "12,50", CAlertDlg::IDC_TARGET_LOW },
+                  { "-5", "x", CAlertDlg::IDC_TARGET_LOW } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.high + std::string(" / ") + c.low);
+        boxes.clear();
+        Type(dialog, CAlertDlg::IDC_TARGET_HIGH, c.high);
+        Type(dialog, CAlertDlg::IDC_TARGET_LOW, c.low);
+        QTest::mouseClick(GetDlgItem<QPushButton>(&dialog, CAlertDlg::IDC_APPLY), Qt::LeftButton);
+        EXPECT_EQ(boxes, std::vector<std::string>{ "Please enter a price such as 12 1/2 or 12.50." });
+        EXPECT_EQ(Ticker(1)->m_strHighTarget.str(), "160");
+        EXPECT_EQ(Ticker(1)->m_strLowTarget.str(), "140");
+        EXPECT_FALSE(m_doc.IsModified());
+        EXPECT_TRUE(dialog.isVisible());
+        QLineEdit* refused = GetDlgItem<QLineEdit>(&dialog, c.refused);
+        EXPECT_EQ(QApplication::focusWidget(), refused);
+        EXPECT_EQ(refused->selectedText(), refused->text());
+    }
+
+    boxes.clear();
+    Type(dialog, CAlertDlg::IDC_TARGET_HIGH, " 155 1/2 ");
+    Type(dialog, CAlertDlg::IDC_TARGET_LOW, "");
+    QTest::mouseClick(GetDlgItem<QPushButton>(&dialog, CAlertDlg::IDC_APPLY), Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Ticker(1)->m_strHighTarget.str(), "155 1/2");
+    EXPECT_EQ(Ticker(1)->m_strLowTarget.str(), "");
+    EXPECT_TRUE(Ticker(1)->m_bAlert);
+}
+
 // --- the commands ----------------------------------------------------------------------
 
 class AlertViewTest : public UiFixture {

@@ -154,6 +154,33 @@ TEST_F(ChartCommandsTest, RefreshGraphsWritesTheServersChartsWhileTheChartWindow
     EXPECT_EQ(View()->ChartWindow(), window);
 }
 
+// An error page where a chart is asked for is no chart: the chart in the folder stays
+// byte for byte, and the message pane says why, without a message box.
+TEST_F(ChartCommandsTest, AnErrorPageLeavesTheOldChartAndTheMessagePaneSaysWhy)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request&, httplib::Response& response) {
+        response.status = 503;
+        response.set_content("<HTML>Service Unavailable</HTML>", "text/html");
+    });
+    server.Start();
+    for (int i = 1; i <= 3; ++i)
+        Doc()->m_strServerAddr[i] = server.Address();
+    AddTickers({ "IBM" });
+    ASSERT_TRUE(WriteBytes(ChartPath("IBM.gif"), TinyGif()));
+    SelectRows({ 0 });
+
+    Trigger(ID_GET_CHART);
+    ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }));
+    EXPECT_EQ(ReadBytes(ChartPath("IBM.gif")), TinyGif());
+    EXPECT_EQ(View()->Feed().m_nFailed, 1);
+    EXPECT_TRUE(m_boxes.empty());
+    const QString said = QStringLiteral("IBM:CHART: Chart not saved to ") + ChartPath("IBM.gif") +
+                         QStringLiteral(": the server answered with status 503: \"<HTML>Service Unavailable</HTML>\"");
+    EXPECT_TRUE(WaitFor([this, &said] { return Frame()->MessagePane()->property("rawText").toString() == said; }))
+        << Frame()->MessagePane()->property("rawText").toString().toStdString();
+}
+
 struct TechChartCase {
     const char* row;     // the selected row ("INDU^": an index)
     bool apply;          // Apply to Ticker after picking "Line"
