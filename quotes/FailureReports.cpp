@@ -9,41 +9,41 @@ int CFailureReports::Report(const CString& text)
     std::unique_lock lock(m_mutex);
     if (m_bClosed)
         return -1;
-    if (m_bOpen) {
-        ++m_nWhileOpen;
+    if (const std::shared_ptr<Notice> open = m_pOpen) {
+        ++open->held;
         ++m_nWaiting;
-        m_changed.wait(lock, [this] { return !m_bOpen || m_bClosed; });
+        m_changed.wait(lock, [this, &open] { return !open->open || m_bClosed; });
         --m_nWaiting;
         return -1;
     }
-    m_bOpen = true;
+    const auto notice = std::make_shared<Notice>();
+    m_pOpen = notice;
     lock.unlock();
 
     std::weak_ptr<CFailureReports> self = weak_from_this();
-    const bool shown = m_pReceiver && m_pReceiver->Call([self, text] {
-        ShowMessageNotice(text, [self] {
+    const bool shown = m_pReceiver && m_pReceiver->Call([self, notice, text] {
+        ShowMessageNotice(text, [self, notice] {
             if (auto reports = self.lock())
-                reports->OnNoticeClosed();
+                reports->OnNoticeClosed(notice);
         });
     });
+    if (!shown)
+        OnNoticeClosed(notice);
 
     lock.lock();
-    if (!shown)
-        m_bOpen = false;
-    m_changed.wait(lock, [this] { return !m_bOpen || m_bClosed; });
-    m_bOpen = false;
-    const int held = m_nWhileOpen;
-    m_nWhileOpen = 0;
-    lock.unlock();
-    m_changed.notify_all();
-    return held;
+    m_changed.wait(lock, [this, &notice] { return !notice->open || m_bClosed; });
+    if (m_pOpen == notice)
+        m_pOpen.reset();
+    return notice->held;
 }
 
-void CFailureReports::OnNoticeClosed()
+void CFailureReports::OnNoticeClosed(const std::shared_ptr<Notice>& notice)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_bOpen = false;
+        notice->open = false;
+        if (m_pOpen == notice)
+            m_pOpen.reset();
     }
     m_changed.notify_all();
 }

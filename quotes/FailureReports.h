@@ -29,13 +29,19 @@ public:
     static CString CountText(int failures);
 
 private:
-    void OnNoticeClosed();
+    // One shown notice and the failures counted under it. Each notice keeps its own
+    // count: a worker released by one notice may fail again and open the next before
+    // the first notice's worker has woken to read its count.
+    struct Notice {
+        bool open = true;
+        int held = 0;
+    };
+    void OnNoticeClosed(const std::shared_ptr<Notice>& notice);
 
     std::shared_ptr<CReplyReceiver> m_pReceiver;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_bOpen = false;
+    std::shared_ptr<Notice> m_pOpen; // the notice now shown, if any
     bool m_bClosed = false;
     int m_nWaiting = 0;
-    int m_nWhileOpen = 0;
 };
