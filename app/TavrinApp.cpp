@@ -159,7 +159,7 @@ void CTavrinApp::OnFileNew()
 {
     if (!SaveModified())
         return;
-    m_pView->ClearList(TRUE, FALSE);
+    m_pView->OnDocumentClosing();
     m_pDoc->OnNewDocument();
     InitialUpdateFrame();
 }
@@ -206,8 +206,9 @@ bool CTavrinApp::OpenDocumentFile(const CString& path)
     std::string bytes;
     if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes))
         return false;
-    // The rows are emptied first: reading replaces every ticker they point to.
-    m_pView->ClearList(TRUE, FALSE);
+    // The rows are emptied first: reading replaces every ticker they point to. The
+    // closed portfolio's requests go with them.
+    m_pView->OnDocumentClosing();
     if (!m_pDoc->OpenFromBytes(bytes)) {
         // Whatever was read is dropped, and the document is a new untitled one, so
         // nothing can save an emptied portfolio over the file that was open before.

@@ -73,6 +73,8 @@ private:
     bool Fetch(CReplyNote& note);
     // Writes the fetched image to its chart file; fills note with the file or the failure.
     void SaveChartImage(CReplyNote& note);
+    // Whether the request in hand still belongs to the open document.
+    bool IsCurrent() const;
     bool SendReply(const char* tag, CReadMsg* msg);
     bool SendEmptyReply(const CReplyNote& note);
 
@@ -82,6 +84,7 @@ private:
     // above 0 failures held under its notice, -1 held under another worker's notice.
     int m_nHeldFailures = 0;
     CString m_strChartDir; // taken with the request, under the lock
+    std::uint64_t m_nGeneration = 0; // the request's generation, read under the lock too
     std::thread m_thread;
     std::atomic<bool> m_bEnded{false};
     int m_nExitCode = 0;

@@ -84,6 +84,12 @@ void CTavrinView::OnDestroy()
     m_pFeed->Shutdown();
 }
 
+void CTavrinView::OnDocumentClosing()
+{
+    ClearList(TRUE, FALSE);
+    m_pFeed->DropRequests();
+}
+
 CString CTavrinView::ColumnWidthText() const
 {
     CString text;

@@ -41,6 +41,10 @@ public:
     void OnInitialUpdate();
     // Saves the column widths, stops the timers and ends the workers (program end).
     void OnDestroy();
+    // The portfolio is about to be replaced (File New, File Open): its rows go, and
+    // its requests with them (those queued are dropped, the replies of those out are
+    // ignored). OnInitialUpdate follows for the next one.
+    void OnDocumentClosing();
 
     int OnRebuildList();
     void ShowTickerRow(CStkTicker* ticker, int row) override;
