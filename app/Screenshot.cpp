@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -19,6 +18,7 @@
 
 #include "app/FrameWnd.h"
 #include "app/TavrinApp.h"
+#include "app/WindowShot.h"
 #include "charts/ChartWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -29,24 +29,6 @@
 namespace {
 const char kUsage[] =
     "usage: tavrin-screenshot [--summary EXCHANGE | --charts] OUT.png [PORTFOLIO.tvn] [WIDTHxHEIGHT]\n";
-
-// Runs the event loop until done() holds or 15 seconds have passed; returns done().
-template <class Done>
-bool WaitUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
-// Runs the view's command and waits until every request it queued is answered.
-bool RunAndWait(CTavrinView* view, unsigned id)
-{
-    view->OnCmdMsg(id);
-    return WaitUntil([view] { return view->Feed().m_nOutstanding == 0; });
-}
 
 // Fetches charts into folder and shows the chart window on it with the newest image
 // selected; returns the window, or null when it did not open.
@@ -145,6 +127,7 @@ int main(int argc, char* argv[])
     } else {
         if (view->Model().GetItemCount() > 0 && !RunAndWait(view, ID_VIEW_REFRESH))
             std::fprintf(stderr, "tavrin-screenshot: some quotes did not arrive\n");
+        ShowNextClockTick(view);
         view->SelectRow(1);
         view->ReportList()->setFocus();
         if (summaryKind >= 0) {

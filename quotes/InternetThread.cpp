@@ -200,6 +200,7 @@ void CInternetThread::SaveChartImage(CReplyNote& note)
         note.m_strChartFile = path;
     } else {
         note.m_strFailure = ChartWriteErrorText(path, error);
+        note.m_strFailedFile = path;
         SetUpdateText("%s", note.m_strFailure.c_str());
     }
 }

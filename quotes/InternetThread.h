@@ -21,6 +21,7 @@ struct CReplyNote {
     CString m_strTag;       // the request's tag (normalised)
     CString m_strFailure;   // why the fetch, or the writing of its chart, failed; empty when nothing failed
     CString m_strChartFile; // the chart image file written, if one was
+    CString m_strFailedFile; // the chart image file that could not be written, if one was not
 };
 
 // Who handles a worker's replies, on the receiver's thread. tag and msg are null for
