@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -67,8 +68,20 @@ QWidget* ShowCharts(CTavrinApp& app, const QString& folder, QSize size)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on a screen the size of a desktop's (the platform's own is 800 by 600,
+    // and the window keeps inside its screen as it would on any other).
+    QTemporaryDir screenDir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write(R"({ "screens": [ { "name": "desktop", "x": 0, "y": 0, "width": 2560, "height": 1600,)"
+                       R"( "logicalDpi": 96, "dpr": 1 } ] })") > 0 &&
+            file.flush())
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+        else
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     // OUT.png, PORTFOLIO.tvn and WIDTHxHEIGHT, in this order, around the options.
     QStringList arguments;

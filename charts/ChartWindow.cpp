@@ -72,6 +72,7 @@ CChartWindow::CChartWindow(CTavrinDoc& doc, const CChartFailures* failures, QWid
     m_pPicture->setAlignment(Qt::AlignCenter);
     m_pPicture->setWordWrap(true);
     m_pPicture->setMargin(8);
+    m_pPicture->setFrameShape(QFrame::StyledPanel);
     // The pane decides the picture's size, not the picture the pane's.
     m_pPicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_pPicture->setMinimumSize(1, 1);
