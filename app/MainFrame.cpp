@@ -257,7 +257,7 @@ void CMainFrame::ActivateFrame(int nCmdShow)
     if (!screen)
         screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    placed = FitInto(placed, area.marginsRemoved(FrameMargins()));
+    placed = FitInto(placed, area.marginsRemoved(FrameMargins(geometry(), frameGeometry())));
     const int icon = CSettingsStore::GetProfileInt(kSection, "Icon", 0);
     const int max = CSettingsStore::GetProfileInt(kSection, "Max", 0);
     int show = nCmdShow;
@@ -277,17 +277,9 @@ void CMainFrame::ActivateFrame(int nCmdShow)
     }
     // The frame's own margins are known once the window is shown.
     if (windowState() == Qt::WindowNoState && !area.isEmpty() && !area.contains(frameGeometry()))
-        setGeometry(FitInto(geometry(), area.marginsRemoved(FrameMargins())));
+        setGeometry(FitInto(geometry(), area.marginsRemoved(FrameMargins(geometry(), frameGeometry()))));
     activateWindow();
     UpdateCommandUI();
-}
-
-QMargins CMainFrame::FrameMargins() const
-{
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
 }
 
 void CMainFrame::UpdateTitle()

@@ -60,8 +60,6 @@ private:
     void BuildMenu(QMenu* menu, const std::vector<CMenuEntry>& entries);
     void RebuildRecentFiles();
     bool OnUpdateFrameCmdUI(unsigned id, CCmdUI& ui) const;
-    // The title bar and borders around the window, as far as they are known yet.
-    QMargins FrameMargins() const;
     // The command state as the routing gives it: false when nobody handles the command.
     bool RouteUpdate(unsigned id, CCmdUI& ui) const;
 

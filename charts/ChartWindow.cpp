@@ -308,13 +308,9 @@ void CChartWindow::PlaceOnScreen()
     QScreen* screen = this->screen();
     if (!screen)
         return;
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
     const QRect area = screen->availableGeometry();
-    if (!area.contains(outer))
-        setGeometry(FitInto(inner, area.marginsRemoved(frame)));
+    if (!area.contains(frameGeometry()))
+        setGeometry(FitInto(geometry(), area.marginsRemoved(FrameMargins(geometry(), frameGeometry()))));
 }
 
 bool CChartWindow::eventFilter(QObject* watched, QEvent* event)

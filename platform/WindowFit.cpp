@@ -11,3 +11,9 @@ QRect FitInto(const QRect& wanted, const QRect& area)
     fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() + 1 - fitted.height()));
     return fitted;
 }
+
+QMargins FrameMargins(const QRect& geometry, const QRect& frameGeometry)
+{
+    return QMargins(geometry.left() - frameGeometry.left(), geometry.top() - frameGeometry.top(),
+                    frameGeometry.right() - geometry.right(), frameGeometry.bottom() - geometry.bottom());
+}
