@@ -3,7 +3,8 @@
 // user-interface thread as the workers hand them over (one page of five quotes each,
 // with the window's events processed between replies, as the event loop does). The
 // figure is the CPU time of the user-interface thread from the command to the last
-// reply painted; the workers are stopped, so nothing else runs on it.
+// reply painted; the workers are stopped, so nothing else runs on it. Then what opening
+// a menu costs over the selection the replies left.
 //   bench_update_selected [tickers] [rounds]
 
 #include <QApplication>
@@ -121,9 +122,17 @@ int main(int argc, char** argv)
         }
         selectedAfter = view->GetSelectedCount();
     }
+    // What opening a menu costs afterwards: every command's state, over the selection
+    // the replies left.
+    const double menuStart = ThreadCpuMs();
+    constexpr int kMenus = 20;
+    for (int i = 0; i < kMenus; ++i)
+        frame->UpdateCommandUI();
+    const double menu = (ThreadCpuMs() - menuStart) / kMenus;
     std::printf("tickers %d, rounds %d (median)\n", tickers, rounds);
     std::printf("update selected, every row: %8.1f ms of CPU  (goal: under 200 ms at 1,000)\n", Median(cpu));
     std::printf("rows still selected after:  %8d\n", selectedAfter);
+    std::printf("a menu's command states:    %8.2f ms of CPU\n", menu);
     doc->SetModifiedFlag(FALSE);
     frame->close();
     return 0;

@@ -57,11 +57,8 @@ protected:
         Doc()->m_strChartDir = m_oldFolder.toStdString() + "/";
         for (int i = 1; i <= 3; ++i)
             Doc()->m_strServerAddr[i] = server;
-        std::vector<std::string> symbols;
         for (int i = 0; i < count; ++i)
-            symbols.push_back("S" + std::to_string(i));
-        for (const std::string& symbol : symbols)
-            Doc()->m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol.c_str()));
+            Doc()->m_arrTickers.push_back(std::make_unique<CStkTicker>(("S" + std::to_string(i)).c_str()));
         View()->OnRebuildList();
     }
     static QStringList Files(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
