@@ -18,6 +18,7 @@
 #include "app/WindowPlacement.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
+#include "platform/WindowFit.h"
 #include "resources/CommandTables.h"
 #include "resources/StringTable.h"
 #include "platform/DisplayText.h"
@@ -240,7 +241,23 @@ void CMainFrame::ActivateFrame(int nCmdShow)
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         QSize size = screen ? screen->size() : QSize(1024, 768);
         rect = DefaultPlacement(size.width(), size.height());
+        // The first-run window is as wide as its list's columns need, as far as the
+        // screen allows (below).
+        const int missing = sizeHint().width() - (rect.right - rect.left);
+        if (missing > 0) {
+            rect.left -= missing / 2;
+            rect.right += missing - missing / 2;
+        }
     }
+    // A placement saved on a larger screen, or at a smaller scale, is brought inside the
+    // free area of the screen it is on, title bar and frame included; what is stored
+    // changes only at the next exit.
+    QRect placed(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    QScreen* screen = QGuiApplication::screenAt(placed.center());
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    placed = FitInto(placed, area.marginsRemoved(FrameMargins(geometry(), frameGeometry())));
     const int icon = CSettingsStore::GetProfileInt(kSection, "Icon", 0);
     const int max = CSettingsStore::GetProfileInt(kSection, "Max", 0);
     int show = nCmdShow;
@@ -251,13 +268,16 @@ void CMainFrame::ActivateFrame(int nCmdShow)
     statusBar()->setVisible(CSettingsStore::GetProfileInt(kSection, "Status", 1) != 0);
 
     setWindowState(Qt::WindowNoState);
-    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    setGeometry(placed);
     UpdateTitle();
     switch (show) {
     case SW_SHOWMAXIMIZED: showMaximized(); break;
     case SW_SHOWMINIMIZED: showMinimized(); break;
     default: showNormal(); break;
     }
+    // The frame's own margins are known once the window is shown.
+    if (windowState() == Qt::WindowNoState && !area.isEmpty() && !area.contains(frameGeometry()))
+        setGeometry(FitInto(geometry(), area.marginsRemoved(FrameMargins(geometry(), frameGeometry()))));
     activateWindow();
     UpdateCommandUI();
 }

@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -19,6 +19,7 @@
 
 #include "app/FrameWnd.h"
 #include "app/TavrinApp.h"
+#include "app/WindowShot.h"
 #include "charts/ChartWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -29,24 +30,6 @@
 namespace {
 const char kUsage[] =
     "usage: tavrin-screenshot [--summary EXCHANGE | --charts] OUT.png [PORTFOLIO.tvn] [WIDTHxHEIGHT]\n";
-
-// Runs the event loop until done() holds or 15 seconds have passed; returns done().
-template <class Done>
-bool WaitUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
-// Runs the view's command and waits until every request it queued is answered.
-bool RunAndWait(CTavrinView* view, unsigned id)
-{
-    view->OnCmdMsg(id);
-    return WaitUntil([view] { return view->Feed().m_nOutstanding == 0; });
-}
 
 // Fetches charts into folder and shows the chart window on it with the newest image
 // selected; returns the window, or null when it did not open.
@@ -85,8 +68,20 @@ QWidget* ShowCharts(CTavrinApp& app, const QString& folder, QSize size)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on a screen the size of a desktop's (the platform's own is 800 by 600,
+    // and the window keeps inside its screen as it would on any other).
+    QTemporaryDir screenDir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write(R"({ "screens": [ { "name": "desktop", "x": 0, "y": 0, "width": 2560, "height": 1600,)"
+                       R"( "logicalDpi": 96, "dpr": 1 } ] })") > 0 &&
+            file.flush())
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+        else
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     // OUT.png, PORTFOLIO.tvn and WIDTHxHEIGHT, in this order, around the options.
     QStringList arguments;
@@ -145,6 +140,7 @@ int main(int argc, char* argv[])
     } else {
         if (view->Model().GetItemCount() > 0 && !RunAndWait(view, ID_VIEW_REFRESH))
             std::fprintf(stderr, "tavrin-screenshot: some quotes did not arrive\n");
+        ShowNextClockTick(view);
         view->SelectRow(1);
         view->ReportList()->setFocus();
         if (summaryKind >= 0) {

@@ -1,15 +1,19 @@
 #pragma once
 // "Charts": a window on the chart folder. It lists the chart images and technical
-// chart pages there, newest first, and follows the folder as charts arrive (the
-// folder is watched, and the quotes view passes on every chart written). A selected
-// image is shown; a technical chart page, whose images stay on the technical chart
-// server, opens in the web browser.
+// chart pages there, newest first, after the charts that could not be written there,
+// and follows the folder as charts arrive (the folder is watched, and the quotes view
+// passes on every chart written or not). A selected image is shown, scaled down to the
+// pane; a technical chart page, whose images stay on the technical chart server, opens
+// in the web browser; a chart that could not be written says why. Escape closes it.
 
 #include <QWidget>
 
 #include <vector>
 
+#include "charts/ChartFailures.h"
 #include "charts/ChartFolder.h"
+
+#include <QPixmap>
 
 class CTavrinDoc;
 class QFileSystemWatcher;
@@ -22,13 +26,15 @@ class QTreeWidgetItem;
 class CChartWindow : public QWidget {
 public:
     // The document gives the folder (read again at every refresh, since File Open and
-    // the options change it); it must outlive the window.
-    explicit CChartWindow(CTavrinDoc& doc, QWidget* parent = nullptr);
+    // the options change it); failures, when given, the charts that could not be
+    // written. Both must outlive the window.
+    explicit CChartWindow(CTavrinDoc& doc, const CChartFailures* failures = nullptr, QWidget* parent = nullptr);
     ~CChartWindow() override;
 
     // Reads the folder now.
     void Refresh();
-    // A chart file was written: the list follows shortly (one reading for a burst).
+    // A chart file was written, or could not be: the list follows shortly (one reading
+    // for a burst).
     void OnChartWritten();
     // Opens the selected technical chart page in the web browser.
     void OpenSelectedPage();
@@ -42,16 +48,28 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ScheduleRefresh();
     void WatchFolder(const QString& folder);
     void ShowSelected();
+    // The picture scaled down to the pane, never up.
+    void ShowPicture();
+    // Brings the window, frame included, inside its screen's free area.
+    void PlaceOnScreen();
+    // The selected row's file, or null; a failure row's failure, or null.
     const CChartFolderEntry* SelectedEntry() const;
+    const CChartFailure* SelectedFailure() const;
+    int SelectedRow() const;
 
     CTavrinDoc& m_doc;
+    const CChartFailures* m_pFailures;
     QString m_strFolder;
-    std::vector<CChartFolderEntry> m_entries; // in the list's order
+    std::vector<CChartFailure> m_failures;    // the list's first rows
+    std::vector<CChartFolderEntry> m_entries; // the rows after them, in the list's order
+    QPixmap m_picture;                        // the selected image as read
+    bool m_bPlaced = false;                   // put inside the screen on its first showing
     QFileSystemWatcher* m_pWatcher;
     QTimer* m_pRefreshTimer;
     QTreeWidget* m_pList;

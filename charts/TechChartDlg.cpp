@@ -19,6 +19,7 @@
 #include "document/TavrinDoc.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenRoom.h"
 
 namespace {
 // Spelled as the program has always shown it; users' notes and guides name it so.
@@ -154,7 +155,8 @@ void CTechChartDlg::BuildControls()
     layout->addLayout(top);
     layout->addLayout(buttons);
 
-    resize(DialogUnitsToPixels(this, 341, 218).expandedTo(sizeHint()));
+    // The template's size, or more for the texts, as far as the screen has room.
+    resize(FitToScreen(*this, DialogUnitsToPixels(this, 341, 218).expandedTo(sizeHint())));
 }
 
 QWidget* CTechChartDlg::GetDlgItem(int id) const

@@ -37,6 +37,9 @@ void CInternetThread::Init(std::shared_ptr<CReplyReceiver> notify, CWorkerReplyT
     // A failure is shown to the user while this worker waits, one notice at a time;
     // once the program ends the report returns at once.
     m_access.SetErrorReporter([this](const CString& text) {
+        // A closed document's request fails without a word.
+        if (!IsCurrent())
+            return;
         if (m_pFailures)
             m_nHeldFailures = m_pFailures->Report(text);
         else if (m_hWndNotify)
@@ -58,14 +61,26 @@ void CInternetThread::Join()
         m_thread.join();
 }
 
+bool CInternetThread::IsCurrent() const
+{
+    return m_pQueue->IsCurrent(m_nGeneration);
+}
+
+// A reply for a document closed meanwhile reaches nobody: it is decided on the
+// receiver's thread, where documents are closed.
 bool CInternetThread::SendReply(const char* tag, CReadMsg* msg)
 {
-    return m_hWndNotify->Call([this, tag, msg] { m_pTarget->OnWorkerReply(tag, msg); });
+    return m_hWndNotify->Call([this, tag, msg] {
+        if (IsCurrent())
+            m_pTarget->OnWorkerReply(tag, msg);
+    });
 }
 
 bool CInternetThread::SendEmptyReply(const CReplyNote& note)
 {
     return m_hWndNotify->Call([this, &note] {
+        if (!IsCurrent())
+            return;
         m_pTarget->OnEmptyReply(note);
         m_pTarget->OnWorkerReply(nullptr, nullptr);
     });
@@ -97,6 +112,7 @@ int CInternetThread::Run()
                 m_strURL = request->m_strURL;
                 m_strAltURL = request->m_strAltURL;
                 m_strTag = request->m_strTag;
+                m_nGeneration = request->m_nGeneration;
                 m_strChartDir = m_pQueue->m_strChartDir;
             }
             if (m_strURL.IsEmpty())
@@ -175,6 +191,11 @@ bool CInternetThread::Fetch(CReplyNote& note)
 
 bool CInternetThread::SaveChartImage(CReplyNote& note)
 {
+    // A closed document's chart is not written, in its folder or any other.
+    if (!IsCurrent()) {
+        m_access.FreeBuffer();
+        return true;
+    }
     const std::string bytes(reinterpret_cast<const char*>(m_access.GetBuffer()),
                             static_cast<size_t>(m_access.GetByteCount()));
     m_access.FreeBuffer();
@@ -191,6 +212,7 @@ bool CInternetThread::SaveChartImage(CReplyNote& note)
         note.m_strChartFile = path;
     } else {
         note.m_strFailure = ChartWriteErrorText(path, error);
+        note.m_strFailedFile = path;
         SetUpdateText("%s", note.m_strFailure.c_str());
     }
     return true;

@@ -21,6 +21,7 @@ struct CReplyNote {
     CString m_strTag;       // the request's tag (normalised)
     CString m_strFailure;   // why the fetch, or the writing of its chart, failed; empty when nothing failed
     CString m_strChartFile; // the chart image file written, if one was
+    CString m_strFailedFile; // the chart image file that could not be written, if one was not
 };
 
 // Who handles a worker's replies, on the receiver's thread. tag and msg are null for
@@ -75,6 +76,8 @@ private:
     // failure. False when the answer was no image (an error status, an empty body, an
     // error page): nothing is written and the chart file stays as it was.
     bool SaveChartImage(CReplyNote& note);
+    // Whether the request in hand still belongs to the open document.
+    bool IsCurrent() const;
     bool SendReply(const char* tag, CReadMsg* msg);
     bool SendEmptyReply(const CReplyNote& note);
 
@@ -84,6 +87,7 @@ private:
     // above 0 failures held under its notice, -1 held under another worker's notice.
     int m_nHeldFailures = 0;
     CString m_strChartDir; // taken with the request, under the lock
+    std::uint64_t m_nGeneration = 0; // the request's generation, read under the lock too
     std::thread m_thread;
     std::atomic<bool> m_bEnded{false};
     int m_nExitCode = 0;

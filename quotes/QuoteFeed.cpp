@@ -100,6 +100,22 @@ void CQuoteFeed::Shutdown()
     JoinStopped(true);
 }
 
+void CQuoteFeed::DropRequests()
+{
+    {
+        CSingleLock lock(m_pDoc->m_mutex);
+        m_pDoc->m_arrRequests.clear();
+        ++m_pDoc->m_pQueue->m_nGeneration;
+    }
+    m_nOutstanding = 0;
+    m_bSummaryPending = FALSE;
+    // The workers still fetching for the closed document end as soon as they can; the
+    // next CreateWorkers starts a pool for the new one.
+    StopWorkers();
+    for (auto& worker : m_arrStopped)
+        worker->Cancel();
+}
+
 void CQuoteFeed::JoinStopped(bool all)
 {
     std::erase_if(m_arrStopped, [all](std::unique_ptr<CInternetThread>& worker) {
@@ -152,7 +168,7 @@ int CQuoteFeed::QueueQuoteRequests(const std::vector<CStkTicker*>& tickers)
         request->m_strURL = prefix + request->m_strTag;
         {
             CSingleLock lock(m_pDoc->m_mutex);
-            m_pDoc->m_arrRequests.push_back(std::move(request));
+            m_pDoc->m_pQueue->Append(std::move(request));
         }
         ++m_nOutstanding;
         ++queued;
@@ -164,7 +180,7 @@ void CQuoteFeed::QueueRequest(std::unique_ptr<CRequest> request)
 {
     {
         CSingleLock lock(m_pDoc->m_mutex);
-        m_pDoc->m_arrRequests.push_back(std::move(request));
+        m_pDoc->m_pQueue->Append(std::move(request));
     }
     ++m_nOutstanding;
     ReleaseWorkers(1);
@@ -178,7 +194,7 @@ int CQuoteFeed::QueueRequests(std::vector<std::unique_ptr<CRequest>> requests)
             continue;
         {
             CSingleLock lock(m_pDoc->m_mutex);
-            m_pDoc->m_arrRequests.push_back(std::move(request));
+            m_pDoc->m_pQueue->Append(std::move(request));
         }
         ++m_nOutstanding;
         ++queued;

@@ -83,6 +83,12 @@ public:
     // End of the program: closes the receiver (no more replies run), cancels transfers
     // in flight, wakes every worker and joins them. Idempotent; the destructor calls it.
     void Shutdown();
+    // The document is closing (another is made or opened): its requests still queued
+    // are dropped, the replies of those already taken are ignored (no quote applied, no
+    // chart or page written, no failure shown), their transfers are cancelled and the
+    // workers stopped; nothing is outstanding any more. Call CreateWorkers for the next
+    // document.
+    void DropRequests();
 
     // --- queueing ---------------------------------------------------------------
     // Full refresh of the portfolio: batches of m_nMaxPerRequest symbols (below 1

@@ -57,8 +57,10 @@ void CMktSumVw::FillSummaryList()
     Model().DeleteAllItems();
     for (const CSummaryRow& row : SummaryRows(m_summary)) {
         const auto& cells = row.m_strCells;
-        Model().SetItem(Model().GetItemCount(), cells[0], m_nImageBase + row.m_nImage, nullptr,
-                        { cells[1], cells[2], cells[3], cells[4] });
+        const int added = Model().SetItem(Model().GetItemCount(), cells[0], m_nImageBase + row.m_nImage, nullptr,
+                                          { cells[1], cells[2], cells[3], cells[4] });
+        // The title with its time, and the headings, show whole at the given widths.
+        Model().SetItemOverflow(added, row.m_bHeading);
     }
     Model().EndBatch();
     InvalidateList();

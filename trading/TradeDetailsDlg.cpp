@@ -7,6 +7,7 @@
 
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenRoom.h"
 #include "trading/DialogItems.h"
 #include "trading/TickerListBox.h"
 #include "trading/TradeDlg.h"
@@ -62,7 +63,7 @@ void CTradeDetailsDlg::CreateControls()
     layout->addWidget(m_listTrades, 1, 0, 1, 2);
     layout->setRowStretch(0, 1);
     layout->setRowStretch(1, 3);
-    resize(DialogUnitsToPixels(*this, 334, 197));
+    resize(FitToScreen(*this, DialogUnitsToPixels(*this, 334, 197)));
 
     connect(m_listTickers, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedTicker(); });
     connect(m_listTickers, &QListWidget::itemDoubleClicked, this, [this] { OnBuySell(); });

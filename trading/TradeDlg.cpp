@@ -14,6 +14,7 @@
 
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenRoom.h"
 #include "trading/DialogItems.h"
 #include "trading/TickerListBox.h"
 #include "trading/TradeDates.h"
@@ -134,7 +135,7 @@ void CTradeDlg::CreateControls()
     buttons->addWidget(m_btnApply);
     layout->addLayout(buttons, 3, 1);
     layout->setColumnStretch(1, 1);
-    resize(DialogUnitsToPixels(*this, 266, 191));
+    resize(FitToScreen(*this, DialogUnitsToPixels(*this, 266, 191)));
 
     connect(m_listTickers, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedTicker(); });
     connect(m_listTickers, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkTickerList(); });
@@ -266,7 +267,9 @@ void CTradeDlg::OnApply()
         AfxMessageBox(kSellTooManyMessage, MB_OK);
         break;
     case ETradeResult::Recorded:
-        ShowSelectedTicker();
+        // The fields keep what was typed, so a second Apply records the same trade
+        // again; only the caption follows, with the new shares on hand.
+        setWindowTitle(ToDisplayText(TradeCaption(*ticker)));
         break;
     case ETradeResult::NoTradeKind:
         break;

@@ -48,7 +48,8 @@ public:
     void OnBuySell();
     // The amount of the trade as typed; left as it was while price or shares are empty.
     void ComputeAmount();
-    // Appends the trade to the selected ticker, or says a sell is too large.
+    // Appends the trade to the selected ticker, or says a sell is too large. The fields
+    // keep their values; the caption shows the new shares on hand.
     void OnApply();
     // Opens the trade details of the selected ticker.
     void OnDblclkTickerList();

@@ -42,9 +42,11 @@ CAlertDlg::CAlertDlg(const std::vector<CStkTicker*>& tickers, CTavrinDoc* doc, Q
     for (int i = 0; i < 6; ++i) {
         shown->addWidget(new QLabel(QString::fromLatin1(kShownLabels[i]), information), i, 0);
         m_pShown[i] = SetControlId(new QLabel(information), IDC_SHOW_LAST + i);
-        m_pShown[i]->setMinimumWidth(160);
         shown->addWidget(m_pShown[i], i, 1);
     }
+    // Room for a time stamp, so the dialog keeps its size from ticker to ticker; a
+    // longer value still shows whole.
+    shown->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("Wed Sep 30 22:22:22 2000")));
 
     auto* target = new QGroupBox(QStringLiteral("Target Price"), this);
     auto* targets = new QGridLayout(target);

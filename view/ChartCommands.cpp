@@ -11,7 +11,9 @@
 #include "charts/ChartWindow.h"
 #include "charts/SaveTechChartPage.h"
 #include "charts/TechChartDlg.h"
+#include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
+#include "platform/StatusText.h"
 #include "resources/CommandIds.h"
 #include "view/ViewHost.h"
 
@@ -104,20 +106,45 @@ void CTavrinView::OnTechChartPage(const CString& symbol, const CString& page)
 {
     const CTechPageResult result =
         SaveTechChartPage(*m_pDoc, symbol, page, [this](const CString& text) { return FindListedTicker(&text); });
-    if (result.m_outcome == CTechPageResult::Written && m_pChartWindow)
-        m_pChartWindow->OnChartWritten();
+    if (result.m_outcome == CTechPageResult::Written)
+        OnChartWrittenTo(result.m_strFile);
+    else if (result.m_outcome == CTechPageResult::WriteFailed)
+        OnChartNotWritten(result.m_strFile, result.m_strFailure);
 }
 
 void CTavrinView::OnEmptyReply(const CReplyNote& note)
 {
-    if (!note.m_strChartFile.IsEmpty() && m_pChartWindow)
+    if (!note.m_strChartFile.IsEmpty())
+        OnChartWrittenTo(note.m_strChartFile);
+    else if (!note.m_strFailedFile.IsEmpty())
+        OnChartNotWritten(note.m_strFailedFile, note.m_strFailure);
+}
+
+void CTavrinView::OnChartWrittenTo(const CString& path)
+{
+    m_chartFailures.Forget(ToDisplayText(path));
+    if (m_pChartWindow)
+        m_pChartWindow->OnChartWritten();
+}
+
+void CTavrinView::OnChartNotWritten(const CString& path, const CString& failure)
+{
+    m_chartFailures.Add(ToDisplayText(path), ToDisplayText(failure), QDateTime::currentDateTime());
+    // The countdown would replace the failure at the next tick: the pane keeps it until
+    // the user's next command, with how many more failed meanwhile.
+    ++m_nUnwrittenCharts;
+    m_strHeldUpdateText = m_nUnwrittenCharts == 1 ? failure
+                                                  : FormatString("%s (%d charts could not be written)", failure.c_str(),
+                                                                 m_nUnwrittenCharts);
+    SetUpdateText("%s", m_strHeldUpdateText.c_str());
+    if (m_pChartWindow)
         m_pChartWindow->OnChartWritten();
 }
 
 void CTavrinView::OnShowCharts()
 {
     if (!m_pChartWindow) {
-        m_pChartWindow = new CChartWindow(*m_pDoc, m_pHost ? m_pHost->Window() : window());
+        m_pChartWindow = new CChartWindow(*m_pDoc, &m_chartFailures, m_pHost ? m_pHost->Window() : window());
         m_pChartWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_pChartWindow->show();

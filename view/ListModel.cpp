@@ -211,6 +211,15 @@ void CListModel::SetItemImage(int row, int image)
         NoteRowChanged(row);
 }
 
+void CListModel::SetItemOverflow(int row, bool overflow)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    m_rows[static_cast<std::size_t>(row)]->bOverflow = overflow;
+    if (!m_nBatch)
+        NoteRowChanged(row);
+}
+
 bool CListModel::DeleteItem(int row)
 {
     if (row < 0 || row >= GetItemCount())

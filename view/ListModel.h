@@ -32,6 +32,7 @@ public:
         std::vector<CString> texts; // label and cell texts, one per column
         int iImage = 0;
         int nPos = 0;               // current index in the list
+        bool bOverflow = false;     // a cell's text may run on over empty cells to its right
     };
 
     using CompareFunc = std::function<int(void* a, void* b)>;
@@ -56,6 +57,9 @@ public:
     int SetItem(int index, const CString& label, int image, void* lParam, const std::vector<CString>& cells = {});
     void SetItemText(int row, int column, const CString& text);
     void SetItemImage(int row, int image);
+    // Lets the cell texts of a row (a heading) run on over the empty cells to their
+    // right when they do not fit their own.
+    void SetItemOverflow(int row, bool overflow);
     bool DeleteItem(int row);
     // Deletes every row for which remove returns true, in one pass over the rows: as a
     // few removals when the rows form a few runs, else as one reset. Returns how many.

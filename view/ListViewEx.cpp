@@ -53,7 +53,9 @@ CReportList::CReportList(CListViewEx* owner)
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
-    header()->setSortIndicatorShown(false);
+    // The column the rows are sorted by shows its direction (its owner sets it).
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void CReportList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -68,6 +70,7 @@ void CReportList::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
     m_pOwner->m_nClientWidth = viewport()->width();
+    m_pOwner->OnSize();
 }
 
 void CReportList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
@@ -331,13 +334,20 @@ void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) con
     int left = label.right() + 1;
     for (int column = 1; column < columns; ++column) {
         const int width = header->sectionSize(column);
-        const QRect cell(left, rowRect.top(), width, rowRect.height());
+        QRect cell(left, rowRect.top(), width, rowRect.height());
         left += width;
         const CString& raw = item.texts[static_cast<std::size_t>(column)];
         if (raw.IsEmpty())
             continue;
+        const QString whole = CellText(raw);
         bool shortened = false;
-        const QString shown = ShortenToFit(metrics, CellText(raw), width, 12, &shortened);
+        QString shown = ShortenToFit(metrics, whole, width, 12, &shortened);
+        // A heading that does not fit its cell runs on over the empty cells to its right.
+        if (shortened && item.bOverflow) {
+            for (int next = column + 1; next < columns && item.texts[static_cast<std::size_t>(next)].IsEmpty(); ++next)
+                cell.setWidth(cell.width() + header->sectionSize(next));
+            shown = ShortenToFit(metrics, whole, cell.width(), 12);
+        }
         Qt::Alignment align = Qt::AlignLeft;
         if (!shortened && m_model.Columns()[static_cast<std::size_t>(column)].bRight)
             align = Qt::AlignRight;
@@ -445,14 +455,6 @@ int CListViewEx::GetFocusRow() const
 {
     QModelIndex current = m_pReport->selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
-}
-
-void CListViewEx::ResetRowState(int row)
-{
-    if (IsRowSelected(row))
-        SelectRow(row, false);
-    if (GetFocusRow() == row)
-        m_pReport->selectionModel()->clearCurrentIndex();
 }
 
 void CListViewEx::EditLabel(int row)
@@ -595,6 +597,16 @@ bool CListViewEx::OnListMouse(QAbstractItemView* list, QMouseEvent* mouse)
     }
 }
 
+QPoint CListViewEx::KeyboardMenuPoint(QAbstractItemView* list) const
+{
+    QPoint at(0, 0);
+    const QModelIndex current = list->currentIndex();
+    const QRect item = current.isValid() ? list->visualRect(current) : QRect();
+    if (item.isValid() && list->viewport()->rect().contains(item.center()))
+        at = item.center();
+    return list->viewport()->mapToGlobal(at);
+}
+
 bool CListViewEx::eventFilter(QObject* watched, QEvent* event)
 {
     QAbstractItemView* list = nullptr;
@@ -609,6 +621,12 @@ bool CListViewEx::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (watched == list) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // Shift+F10 is the keyboard's other way to the context menu, beside the
+            // Menu key: the menu opens at the focused row.
+            if (key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+                OnContextMenu(KeyboardMenuPoint(list));
+                return true;
+            }
             // A key of the window (a disabled command's, since an enabled one never
             // arrives here) is not the list's: Ctrl+A does not select every row.
             if (!IsListKey(*key) && IsWindowKey(*key))

@@ -103,8 +103,6 @@ public:
     void SelectRow(int row, bool select = true);
     void SetFocusRow(int row);
     int GetFocusRow() const;
-    // Takes selection and focus off a row that was just rewritten.
-    void ResetRowState(int row);
     // Starts editing a row's label in place.
     void EditLabel(int row);
     // Whether the list itself (not its label editor) has the keyboard focus.
@@ -133,6 +131,8 @@ protected:
     virtual void OnEndLabelEdit(int row, const CString* text);
     // The selection or the rows changed (for the state of commands).
     virtual void OnSelectionChanged() {}
+    // The report list has a new client width (m_nClientWidth).
+    virtual void OnSize() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -144,6 +144,10 @@ private:
     void LabelEditRowsGone(int first, int last);
     // The list's own handling of a mouse event; true when the event is used up.
     bool OnListMouse(QAbstractItemView* list, QMouseEvent* mouse);
+    // Where a context menu opened from the keyboard appears: on the focused item when it
+    // is in sight (where the Menu key puts it), else at the list's top left (screen
+    // coordinates).
+    QPoint KeyboardMenuPoint(QAbstractItemView* list) const;
 
     CListModel m_model;
     CReportList* m_pReport;

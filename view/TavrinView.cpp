@@ -1,5 +1,9 @@
 #include "view/TavrinView.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
 #include <algorithm>
 #include <climits>
 
@@ -62,9 +66,14 @@ void CTavrinView::OnInitialUpdate()
 {
     m_strColumnWidths = CSettingsStore::GetProfileString(kMainWindowSection, kColumnWidthEntry);
     BuildColumns(LoadResString(IDS_QUOTE_COLUMNS));
+    m_bFitColumns = m_strColumnWidths.IsEmpty();
+    FitFirstRunColumns();
     OnRebuildList();
     m_pFeed->CreateWorkers();
     StartTimers();
+    // The failures were the closed portfolio's.
+    m_chartFailures.Clear();
+    ReleaseUpdateText();
     OnSelectionChanged();
     // A new or opened portfolio may keep its charts in another folder.
     if (m_pChartWindow)
@@ -84,6 +93,12 @@ void CTavrinView::OnDestroy()
     m_pFeed->Shutdown();
 }
 
+void CTavrinView::OnDocumentClosing()
+{
+    ClearList(TRUE, FALSE);
+    m_pFeed->DropRequests();
+}
+
 CString CTavrinView::ColumnWidthText() const
 {
     CString text;
@@ -92,9 +107,77 @@ CString CTavrinView::ColumnWidthText() const
     return text;
 }
 
+std::vector<int> CTavrinView::ColumnNeeds() const
+{
+    // A typical value of each column, prices in the form the portfolio stores them.
+    const bool decimals = m_pDoc->m_nPriceFormat == 1;
+    const char* const price = decimals ? "123.937500" : "123 15/16";
+    const char* const samples[kColumns] = { "GOOGL", price, decimals ? "+12.937500" : "+12 15/16", "123,456,789",
+                                            price, price, "Wed Sep 30 22:22:22 2000" };
+    const QFontMetrics metrics = ReportList()->fontMetrics();
+    std::vector<int> needs;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        const QString sample = column < kColumns ? QString::fromLatin1(samples[column]) : QString();
+        // A row draws its label right of the 16-pixel icon and keeps 4 pixels beside it
+        // (25 in all); every other cell keeps 12.
+        const int margin = column == 0 ? 25 : 12;
+        needs.push_back(std::max(ReportList()->header()->sectionSizeHint(column),
+                                 metrics.horizontalAdvance(sample) + margin));
+    }
+    return needs;
+}
+
+QSize CTavrinView::sizeHint() const
+{
+    QSize hint = CListViewEx::sizeHint();
+    int width = 2 * ReportList()->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int need : ColumnNeeds())
+        width += need;
+    hint.setWidth(std::max(hint.width(), width));
+    return hint;
+}
+
+void CTavrinView::OnSize()
+{
+    FitFirstRunColumns();
+}
+
+void CTavrinView::FitFirstRunColumns()
+{
+    QTreeView* list = ReportList();
+    if (!m_bFitColumns || !list->isVisible() || list->viewport()->width() <= 0)
+        return;
+    m_bFitColumns = false;
+    // Room is kept for the scroll bar a longer portfolio brings.
+    int room = list->viewport()->width();
+    if (!list->verticalScrollBar()->isVisible())
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    std::vector<int> needs = ColumnNeeds();
+    std::vector<int> widths;
+    long long total = 0;
+    long long needed = 0;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        widths.push_back(GetColumnWidth(column));
+        int& need = needs[static_cast<std::size_t>(column)];
+        need = std::min(need, widths.back());
+        total += widths.back();
+        needed += need;
+    }
+    if (total <= room || room <= 0)
+        return;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        const auto i = static_cast<std::size_t>(column);
+        const long long width = needed <= room ? needs[i] + (widths[i] - needs[i]) * (room - needed) / (total - needed)
+                                               : needs[i] * room / needed;
+        SetColumnWidth(column, static_cast<int>(width));
+    }
+}
+
 int CTavrinView::OnRebuildList()
 {
     CSingleLock lock(m_pDoc->m_mutex);
+    // Back in the portfolio's order: no column is sorted.
+    ReportList()->header()->setSortIndicator(-1, Qt::AscendingOrder);
     Model().BeginBatch();
     Model().DeleteAllItems();
     for (std::size_t i = 0; i < m_pDoc->m_arrTickers.size(); ++i)
@@ -122,10 +205,9 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
     m_rowCells[3] = ticker->m_strHigh;
     m_rowCells[4] = ticker->m_strLow;
     m_rowCells[5] = ticker->m_strLastUpdated;
-    row = Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker, m_rowCells);
-    // The row comes back as if deleted and inserted again: unselected, without focus.
-    if (!Model().InBatch())
-        ResetRowState(row);
+    // Rewritten in place, so the row keeps its selection and focus: a quote arriving
+    // must not change which rows the user's next command acts on.
+    Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker, m_rowCells);
 }
 
 void CTavrinView::OnLastReply()
@@ -200,6 +282,7 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
 
 bool CTavrinView::OnCmdMsg(unsigned id)
 {
+    ReleaseUpdateText();
     for (const CCommandTable& table : CommandTables())
         if (DispatchCommand<CTavrinView>(*this, table, id))
             return true;
@@ -269,6 +352,7 @@ void CTavrinView::OnColumnClick(int column)
         const CSortValue& second = values[static_cast<std::size_t>(b)];
         return ascending ? CompareSortValues(first, second, column) : CompareSortValues(second, first, column);
     });
+    ReportList()->header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 int CTavrinView::CompareRows(const CTavrinDoc& doc, const CStkTicker* a, const CStkTicker* b, int column)
@@ -378,9 +462,28 @@ void CTavrinView::OnTimer(unsigned id)
     // The clock tick: while requests are outstanding the pane keeps the workers' texts.
     if (m_pFeed->m_nOutstanding != 0)
         return;
+    ShowUpdateStatus();
+    AlertTick();
+}
+
+void CTavrinView::ShowUpdateStatus()
+{
+    if (!m_strHeldUpdateText.IsEmpty()) {
+        SetUpdateText("%s", m_strHeldUpdateText.c_str());
+        return;
+    }
     CString text = ClockTickText(*m_pDoc, m_pDoc->m_arrTickers.size(), m_pFeed->m_timeLastUpdate, CurrentTime());
     SetUpdateText("%s", text.c_str());
-    AlertTick();
+}
+
+void CTavrinView::ReleaseUpdateText()
+{
+    if (m_strHeldUpdateText.IsEmpty())
+        return;
+    m_strHeldUpdateText.Empty();
+    m_nUnwrittenCharts = 0;
+    if (m_pFeed->m_nOutstanding == 0)
+        ShowUpdateStatus();
 }
 
 BOOL CTavrinView::InUpdateWindow() const

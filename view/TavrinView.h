@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "charts/ChartFailures.h"
 #include "document/TavrinDoc.h"
 #include "platform/CmdTarget.h"
 #include "quotes/QuoteFeed.h"
@@ -41,6 +42,10 @@ public:
     void OnInitialUpdate();
     // Saves the column widths, stops the timers and ends the workers (program end).
     void OnDestroy();
+    // The portfolio is about to be replaced (File New, File Open): its rows go, and
+    // its requests with them (those queued are dropped, the replies of those out are
+    // ignored). OnInitialUpdate follows for the next one.
+    void OnDocumentClosing();
 
     int OnRebuildList();
     void ShowTickerRow(CStkTicker* ticker, int row) override;
@@ -55,6 +60,11 @@ public:
     std::vector<CStkTicker*> SelectedTickers() const;
     // The width text saved at exit: each column's width and a blank.
     CString ColumnWidthText() const;
+    // What each column needs to show its title and a typical value whole.
+    std::vector<int> ColumnNeeds() const;
+    // Wide enough for every column's need beside a scroll bar: the first-run window
+    // makes room for it.
+    QSize sizeHint() const override;
 
     // Commands routed from the frame. The view has a command table of its own (display
     // modes, refresh) and one per feature, each defined in the file that holds the
@@ -173,21 +183,38 @@ protected:
     void OnColumnClick(int column) override;
     void OnEndLabelEdit(int row, const CString* text) override;
     void OnSelectionChanged() override;
+    void OnSize() override;
 
 private:
+    // Columns built from their titles alone (no saved widths) are brought within the
+    // list's width, once it is shown: first what they have beyond their needs goes,
+    // then, on a screen too narrow even for that, an even share of every column.
+    void FitFirstRunColumns();
 
     void InsertPlaceholder(int row);
     // Drops every row that shows one of the given tickers (they are about to go).
     void DeleteRowsShowing(const CTickerArray::Items& tickers);
 
     CChartCommands Charts();
+    // A chart file could not be written: the update pane keeps saying so until the
+    // next command, and the chart window lists it.
+    void OnChartNotWritten(const CString& path, const CString& failure);
+    void OnChartWrittenTo(const CString& path);
+    // The clock tick's text in the update pane: the held text, else the countdown.
+    void ShowUpdateStatus();
+    // The next command: the pane goes back to the countdown.
+    void ReleaseUpdateText();
 
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
     std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
     QPointer<CChartWindow> m_pChartWindow;
+    CChartFailures m_chartFailures; // this portfolio's charts that could not be written
+    CString m_strHeldUpdateText;    // kept in the update pane until the next command, or empty
+    int m_nUnwrittenCharts = 0;     // since the pane began to keep it
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;
+    bool m_bFitColumns = false; // the columns have their first-run widths, not yet fitted
 };

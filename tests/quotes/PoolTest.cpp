@@ -159,6 +159,76 @@ TEST_F(PoolTest, NewPoolTakesQueuedRequestsAtOnce)
         EXPECT_EQ(m_observer.Shown(ticker), 1);
 }
 
+// A closed document's request already at the server: its answer, when it comes, is
+// neither applied nor written, and counted for nobody.
+TEST_F(PoolTest, AnAnswerForAClosedDocumentIsIgnored)
+{
+    m_server.Answer([this](const httplib::Request& request, httplib::Response& response) {
+        m_gate.Wait();
+        if (request.target.starts_with("/chart/"))
+            response.set_content("GIF89a", "image/gif");
+        else
+            response.set_content(QuotePage("IBM", "42"), "text/html");
+    });
+    StartServer();
+    m_doc.m_strChartDir = CString(m_dir.path().toStdString());
+    CStkTicker* ibm = Add("IBM");
+    m_feed->CreateWorkers(1);
+    m_feed->BuildQuoteRequests();
+    auto chart = std::make_unique<CRequest>();
+    chart->m_strURL = "http://" + m_server.Address() + "/chart/x4_14-IBM-100D";
+    chart->m_strTag = "IBM:CHART";
+    m_feed->QueueRequest(std::move(chart));
+    m_gate.AwaitWaiting(2);
+    {
+        // What closing the document does to the queue.
+        CSingleLock lock(m_doc.m_mutex);
+        ++m_doc.m_pQueue->m_nGeneration;
+    }
+    m_gate.Open();
+    ASSERT_TRUE(m_receiver->RunUntil([this] { return m_receiver->m_nCalls == 2; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(ibm->m_strLast.IsEmpty());
+    EXPECT_TRUE(m_observer.m_rows.empty());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("IBM.gif")));
+    EXPECT_EQ(m_feed->m_nOutstanding, 2) << "the answers reached nobody";
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Closing the document: the queue is emptied, the transfers out end at once without a
+// word, and the next pool serves the next document.
+TEST_F(PoolTest, DroppingTheRequestsCancelsThoseOutWithoutAWord)
+{
+    m_server.Answer([this](const httplib::Request& request, httplib::Response& response) {
+        if (SymbolsOf(request.target) != "NEXT")
+            m_gate.Wait();
+        response.set_content(Answer(SymbolsOf(request.target)), "text/html");
+    });
+    StartServer();
+    m_doc.m_nMaxPerRequest = 1;
+    const auto tickers = AddMany(6);
+    m_feed->CreateWorkers(1);
+    m_feed->BuildQuoteRequests();
+    m_gate.AwaitWaiting(4);
+    m_feed->DropRequests();
+    EXPECT_TRUE(m_doc.m_arrRequests.empty());
+    EXPECT_EQ(m_feed->m_nOutstanding, 0);
+    EXPECT_TRUE(m_feed->m_arrWorkers.empty());
+    // The four cancelled workers hand over their (ignored) answers without the gate.
+    ASSERT_TRUE(m_receiver->RunUntil([this] { return m_receiver->m_nCalls == 4; }, std::chrono::seconds(30)));
+    for (CStkTicker* ticker : tickers)
+        EXPECT_TRUE(ticker->m_strLast.IsEmpty());
+    EXPECT_EQ(m_feed->m_nFailed, 0);
+    EXPECT_TRUE(m_boxes.empty());
+
+    CStkTicker* next = Add("NEXT");
+    m_feed->CreateWorkers(1);
+    m_feed->UpdateSelected({ next });
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(next->m_strLast, "10 1/2");
+    EXPECT_EQ(m_server.RequestCount(), 5u);
+    m_gate.Open();
+}
+
 class ChartTest : public PoolTest {
 protected:
     std::string Gif(char seed) const

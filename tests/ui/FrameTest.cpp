@@ -4,6 +4,7 @@
 #include "tests/ui/UiFixture.h"
 
 #include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 #include <QMessageBox>
 #include <QScreen>
@@ -13,14 +14,16 @@
 #include <thread>
 
 #include "app/WindowPlacement.h"
+#include "platform/DisplayText.h"
 #include "platform/StatusText.h"
+#include "tests/ui/DrawnTexts.h"
 
 namespace {
 const char* const kSection = "Settings\\Main Window";
 
 class FrameTest : public UiFixture {};
 
-TEST_F(FrameTest, StartsWithAnUntitledPortfolioInTheMiddleOfTheScreen)
+TEST_F(FrameTest, StartsWithAnUntitledPortfolioInTheMiddleOfTheScreenWideEnoughForItsColumns)
 {
     Start();
     ASSERT_TRUE(m_bStarted);
@@ -33,10 +36,16 @@ TEST_F(FrameTest, StartsWithAnUntitledPortfolioInTheMiddleOfTheScreen)
     EXPECT_TRUE(Frame()->UpdatePane()->text().startsWith(QStringLiteral("No Updates.")));
     EXPECT_EQ(Frame()->MessagePane()->text(), QStringLiteral("Ready"));
 
+    // Two thirds of the screen high, in its middle, and at least two thirds of it wide:
+    // wider when the first-run columns need more, as far as the screen goes.
     const QSize screen = Frame()->screen()->size();
     const CPlacementRect expected = DefaultPlacement(screen.width(), screen.height());
-    EXPECT_EQ(Frame()->geometry(), QRect(expected.left, expected.top, expected.right - expected.left,
-                                         expected.bottom - expected.top));
+    const QRect placed = Frame()->geometry();
+    EXPECT_EQ(placed.top(), expected.top);
+    EXPECT_EQ(placed.height(), expected.bottom - expected.top);
+    EXPECT_GE(placed.width(), expected.right - expected.left);
+    EXPECT_LE(placed.width(), screen.width());
+    EXPECT_NEAR(placed.center().x(), screen.width() / 2, 1);
 
     std::vector<QString> titles;
     for (int c = 0; c < View()->GetColumnCount(); ++c)
@@ -111,6 +120,38 @@ TEST_P(DisplayModeTest, SetsTheModeAndMovesTheCheckMark)
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayModeTest, testing::Values(
     ModeCase{ ID_VIEW_LARGEICON, LVS_ICON }, ModeCase{ ID_VIEW_SMALLICON, LVS_SMALLICON },
     ModeCase{ ID_VIEW_LIST, LVS_LIST }, ModeCase{ ID_VIEW_DETAILS, LVS_REPORT }));
+
+TEST_F(FrameTest, FirstRunColumnsFitTheFirstRunWindowAndShowTheLastUpdateWhole)
+{
+    Start();
+    ASSERT_TRUE(m_bStarted);
+    AddTickers({ "IBM" });
+    View()->Feed().ApplyQuote("IBM", "123 15/16", "+1 1/4", "124", "120", "1,234,567");
+    View()->ShowTickerRow(Doc()->FindTicker("IBM"), -1);
+    Settle();
+    int total = 0;
+    for (int c = 0; c < View()->GetColumnCount(); ++c)
+        total += View()->GetColumnWidth(c);
+    EXPECT_LE(total, View()->ReportList()->viewport()->width());
+
+    // Every cell of the row is drawn whole, the time of the last update above all.
+    CDrawnTexts device(QSize(total, 40));
+    QPainter painter(&device);
+    View()->DrawItem(&painter, 0, QRect(0, 0, total, 20));
+    painter.end();
+    const std::vector<QString> drawn = device.Strings();
+    ASSERT_EQ(drawn.size(), 7u);
+    EXPECT_EQ(drawn[6], ToDisplayText(Doc()->FindTicker("IBM")->m_strLastUpdated));
+    for (const QString& text : drawn)
+        EXPECT_FALSE(text.endsWith(QStringLiteral("..."))) << text.toStdString();
+
+    // The widths a user leaves are kept as they are.
+    View()->SetColumnWidth(6, 400);
+    Close();
+    m_app.reset();
+    Start();
+    EXPECT_EQ(View()->GetColumnWidth(6), 400);
+}
 
 TEST_F(FrameTest, ColumnWidthsAreReadAtStartAndWrittenAtExit)
 {

@@ -1,15 +1,18 @@
 // How the quotes list answers the mouse and the keys: a click on a selected row's label
 // edits it but a double click never does; Insert and Delete whatever modifiers are held;
-// the window's keys win over the list's own; a refreshed row loses its selection in
-// every mode; an edit ends exactly once, whatever ends it; short labels are centred
-// under their large icons.
+// Shift+F10 opens the context menu as the Menu key does; a sorted column shows its
+// direction; the window's keys win over the list's own; a refreshed row keeps its
+// selection and focus in every mode; an edit ends exactly once, whatever ends it; short
+// labels are centred under their large icons.
 
 #include "tests/ui/UiFixture.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QTreeView>
@@ -118,23 +121,99 @@ TEST_F(ListBehaviourTest, TheWindowsKeysWinOverTheListsOwn)
     EXPECT_EQ(Frame()->menuBar()->activeAction(), Frame()->menuBar()->actions().front());
 }
 
-TEST_F(ListBehaviourTest, AQuoteForASelectedRowLeavesItUnselectedInEveryMode)
+// Shift+F10 does what the Menu key does (the window system turns that key into a
+// context menu event of its own).
+TEST_F(ListBehaviourTest, ShiftF10OpensTheContextMenuAtTheFocusedRow)
+{
+    AddTickers({ "AA", "BB", "CC" });
+    QTreeView* list = View()->ReportList();
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LabelPoint(2));
+    Settle();
+    const auto openMenu = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QStringLiteral("ContextMenu") && window->isVisible())
+                return static_cast<QMenu*>(window);
+        return static_cast<QMenu*>(nullptr);
+    };
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return openMenu() != nullptr; }));
+    QMenu* menu = openMenu();
+    const QRect row = list->visualRect(View()->Model().index(2, 0));
+    EXPECT_EQ(menu->pos(), list->viewport()->mapToGlobal(row.center()));
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("&Add ticker"));
+    menu->close();
+    Settle();
+
+    // F10 alone still opens the menu bar, not the context menu.
+    QApplication::setActiveWindow(Frame());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(Frame()->menuBar()->activeAction(), Frame()->menuBar()->actions().front());
+}
+
+TEST_F(ListBehaviourTest, TheSortedColumnShowsItsDirectionUntilTheListIsRebuilt)
+{
+    AddTickers({ "BB", "AA", "CC" });
+    QHeaderView* header = View()->ReportList()->header();
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+    const auto clickTitle = [header](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+    };
+    clickTitle(0);
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC" }));
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(0);
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "CC", "BB", "AA" }));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Each column keeps its own direction: Last goes ascending first, and Ticker, clicked
+    // again, goes on from where it was.
+    clickTitle(1);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(0);
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC" }));
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(1);
+    clickTitle(0);
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "CC", "BB", "AA" }));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Rebuilt in the portfolio's order: no column is sorted.
+    View()->OnRebuildList();
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+}
+
+TEST_F(ListBehaviourTest, AQuoteKeepsTheRowsSelectionAndFocusInEveryMode)
 {
     for (const unsigned mode : { ID_VIEW_DETAILS, ID_VIEW_LIST, ID_VIEW_SMALLICON, ID_VIEW_LARGEICON }) {
         Doc()->DeleteContents();
         AddTickers({ "AA", "BB", "CC" });
         Trigger(mode);
         QAbstractItemView* list = View()->ActiveList();
+        list->setFocus();
         const QModelIndex bb = View()->Model().index(1, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(bb).center());
         Settle();
-        ASSERT_TRUE(list->selectionModel()->isSelected(bb)) << mode;
-        ASSERT_EQ(View()->GetSelectedCount(), 1) << mode;
+        ASSERT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 })) << mode;
+        ASSERT_EQ(View()->GetFocusRow(), 1) << mode;
         View()->Feed().ApplyQuote("BB", "5", "+1", "6", "4", "10");
         View()->ShowTickerRow(Doc()->FindTicker("BB"), -1);
         Settle();
-        EXPECT_FALSE(list->selectionModel()->isSelected(View()->Model().index(1, 0))) << mode;
-        EXPECT_EQ(View()->GetSelectedCount(), 0) << mode;
+        EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 })) << mode;
+        EXPECT_EQ(View()->GetFocusRow(), 1) << mode;
+        EXPECT_EQ(list->model()->data(View()->Model().index(1, 1)).toString(), QStringLiteral("5")) << mode;
+        // The next command acts on the row the user picked.
+        QTest::keyClick(list, Qt::Key_Delete);
+        Settle();
+        EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "CC" })) << mode;
     }
 }
 

@@ -1,6 +1,7 @@
 // Quotes arriving in the window from a real HTTP server on 127.0.0.1: a full refresh
 // updates every row and brings the update pane back to the countdown with its last
-// reply; a quote for a selected row; and ending the program while a server hangs.
+// reply; quotes that keep the selection commands act on; the countdown the screenshot
+// steps leave; and ending the program while a server hangs.
 
 #include "tests/ui/UiFixture.h"
 
@@ -12,8 +13,10 @@
 #include <thread>
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/QtReplyReceiver.h"
+#include "app/WindowShot.h"
 
 namespace {
 
@@ -69,24 +72,57 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
     EXPECT_EQ(UpdatePaneText(), QStringLiteral("Next Update in 0h::14m::55s\t\t[10:00:05] "));
 }
 
-TEST_F(RefreshTest, AQuoteForASelectedRowLeavesItUnselected)
+TEST_F(RefreshTest, QuotesArrivingKeepTheSelectionThatCommandsActOn)
 {
     CTestServer server;
     server.Answer([](const httplib::Request& request, httplib::Response& response) {
         response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html");
     });
     server.Start();
-    StartWithTickers(server.Address(), 3);
-    SelectRows({ 0, 1 });
-    View()->SetFocusRow(1);
+    StartWithTickers(server.Address(), 12);
+    SelectRows({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+    View()->SetFocusRow(9);
     Trigger(ID_UPDATE_SELECTED);
     ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }));
-    EXPECT_FALSE(View()->IsRowSelected(0));
-    EXPECT_FALSE(View()->IsRowSelected(1));
-    EXPECT_EQ(View()->GetFocusRow(), -1);
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ(View()->GetFocusRow(), 9);
     EXPECT_EQ(View()->Model().Row(0).iImage, 2);
-    EXPECT_EQ(View()->Model().Row(2).iImage, 0);
-    EXPECT_TRUE(Doc()->m_arrTickers[2]->m_strLastUpdated.IsEmpty());
+    EXPECT_EQ(View()->Model().Row(10).iImage, 0);
+    EXPECT_TRUE(Doc()->m_arrTickers[10]->m_strLastUpdated.IsEmpty());
+
+    // Delete while the next update comes in: every selected row goes, none survives.
+    Trigger(ID_UPDATE_SELECTED);
+    Trigger(ID_DELETE_TICKER);
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "S10", "S11" }));
+    ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "S10", "S11" }));
+}
+
+// tavrin-screenshot refreshes and grabs the window at once: a refresh answered within
+// its own second must still show the countdown the window shows from its next tick on.
+TEST_F(RefreshTest, TheScreenshotStepsShowTheCountdownOfTheNextTick)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html");
+    });
+    server.Start();
+    std::tm local{};
+    local.tm_year = 125;
+    local.tm_mon = 2;
+    local.tm_mday = 14;
+    local.tm_hour = 10;
+    local.tm_isdst = -1;
+    std::atomic<std::time_t> now { std::mktime(&local) };
+    SetClock([&now] { return now.load(); });
+    StartWithTickers(server.Address(), 5);
+    StopTimers();
+    ASSERT_TRUE(RunAndWait(View(), ID_VIEW_REFRESH));
+    ASSERT_EQ(View()->Feed().m_timeLastUpdate, now.load());
+    // The clock moves on while the steps wait for it.
+    QTimer::singleShot(50, [&now] { ++now; });
+    ShowNextClockTick(View());
+    EXPECT_EQ(UpdatePaneText(), QStringLiteral("Next Update in 0h::14m::59s\t\t[10:00:01] "));
 }
 
 TEST_F(RefreshTest, ClosingWhileAServerHangsEndsPromptly)

@@ -5,10 +5,13 @@
 
 #include "tests/ui/UiFixture.h"
 
+#include <QPainter>
+
 #include <array>
 #include <string>
 
 #include "summary/MktSumVw.h"
+#include "tests/ui/DrawnTexts.h"
 #include "tests/support/Gate.h"
 #include "tests/support/SummaryPage.h"
 #include "tests/support/TestServer.h"
@@ -261,6 +264,32 @@ TEST_F(SummaryViewTest, APageFillsTheReportWithItsHeadingsAndAnImageByTheChanges
             EXPECT_EQ(view->Model().Row(row).iImage, images[i % 3]) << row;
         }
     }
+}
+
+TEST_F(SummaryViewTest, TheTitleAndHeadingsShowWholeAtTheColumnWidths)
+{
+    CSummaryServer server;
+    StartWithServer(server.m_server.Address());
+    ShowNyseSummary();
+    CMktSumVw* view = SummaryView();
+    const QString title = QStringLiteral("NYSE ( As of 10:15:30 )");
+    // The title is wider than the 150 pixels of its own column.
+    ASSERT_GT(view->ReportList()->fontMetrics().horizontalAdvance(title) + 12, view->GetColumnWidth(2));
+
+    const auto drawn = [view](int row) {
+        CDrawnTexts device(QSize(800, 40));
+        QPainter painter(&device);
+        view->DrawItem(&painter, row, QRect(0, 0, 800, 20));
+        painter.end();
+        return device.Strings();
+    };
+    EXPECT_EQ(drawn(0), std::vector<QString>{ title });
+    EXPECT_EQ(drawn(1), std::vector<QString>{ QStringLiteral("Top 10 Volume") });
+    EXPECT_EQ(drawn(2), std::vector<QString>{ QStringLiteral("   Leaders   ") });
+    // An entry's cells stay in their own columns.
+    const std::vector<QString> entry = drawn(4);
+    ASSERT_EQ(entry.size(), 5u);
+    EXPECT_EQ(entry[0], QString::fromStdString(Cell(4, 0)));
 }
 
 TEST_F(SummaryViewTest, APageWithEmptyListsShowsTheTwelveRowLayout)

@@ -162,7 +162,7 @@ TEST_F(TradeDlgTest, OkOrCancelWithoutApplyRecordsNothing)
     }
 }
 
-TEST_F(TradeDlgTest, ApplyRecordsTheTradeAndTheCaptionShowsTheNewSharesOnHand)
+TEST_F(TradeDlgTest, ApplyRecordsWhatWasTypedAgainAndTheCaptionShowsTheNewSharesOnHand)
 {
     CStkTicker* ticker = AddTicker("IBM", "12");
     ticker->m_nSharesOnHand = 100;
@@ -185,18 +185,28 @@ TEST_F(TradeDlgTest, ApplyRecordsTheTradeAndTheCaptionShowsTheNewSharesOnHand)
     EXPECT_EQ(bought.m_nBuySell, 0);
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade  IBM - Shares on Hand: 150"));
-    // The price returns to the last price and the amount follows it; the rest stays.
-    EXPECT_EQ(Text(dialog, kPrice), "12");
+    // Every field keeps what was typed: a second Apply records the same trade again.
+    EXPECT_EQ(Text(dialog, kDate), "05/14/97");
+    EXPECT_EQ(Text(dialog, kPrice), "10");
     EXPECT_EQ(Text(dialog, kShares), "50");
-    EXPECT_EQ(Text(dialog, kAmount), "$605.00");
-
-    // A sell of all 150 in the same dialog is accepted.
-    Click(dialog, kSell);
-    Type(dialog, kShares, "150");
+    EXPECT_EQ(Text(dialog, kCommission), "5");
+    EXPECT_EQ(Text(dialog, kAmount), "$505.00");
     Click(dialog, kApply);
     ASSERT_EQ(ticker->m_arrTrades.size(), 2u);
-    EXPECT_EQ(ticker->m_arrTrades[1]->m_nBuySell, 1);
-    EXPECT_EQ(ticker->m_arrTrades[1]->m_strAmount.str(), "$1795.00");
+    const CTradeInf& again = *ticker->m_arrTrades[1];
+    EXPECT_EQ(again.m_strPrice.str(), "10");
+    EXPECT_EQ(again.m_strShares.str(), "50");
+    EXPECT_EQ(again.m_strAmount.str(), "$505.00");
+    EXPECT_EQ(again.m_nBuySell, 0);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade  IBM - Shares on Hand: 200"));
+
+    // A sell of all 200 in the same dialog is accepted.
+    Click(dialog, kSell);
+    Type(dialog, kShares, "200");
+    Click(dialog, kApply);
+    ASSERT_EQ(ticker->m_arrTrades.size(), 3u);
+    EXPECT_EQ(ticker->m_arrTrades[2]->m_nBuySell, 1);
+    EXPECT_EQ(ticker->m_arrTrades[2]->m_strAmount.str(), "$2395.00");
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade  IBM - Shares on Hand: 0"));
     EXPECT_TRUE(m_boxes.empty());
 }
