@@ -47,6 +47,13 @@ CConnectionServer::CConnectionServer(const SConnectionLimits& limits) : m_limits
     epoll_ctl(m_nEpoll, EPOLL_CTL_ADD, m_nWake, &wake);
 
     new_task_queue = [] { return new CRunAtOnce; };
+    // The library's default socket options let a second server listen on the same
+    // port (SO_REUSEPORT), and the kernel then splits the connections between the
+    // two. Only a port left in TIME_WAIT by a server just stopped may be bound again.
+    set_socket_options([](socket_t sock) {
+        const int on = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     // The Keep-Alive header of every answer says what holds here.
     set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(m_limits.m_keepAliveTimeout).count());
     set_keep_alive_max_count(static_cast<std::size_t>(std::max(m_limits.m_nMaxRequestsPerConnection, 1)));

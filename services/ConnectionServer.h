@@ -29,8 +29,9 @@ public:
     CConnectionServer(const CConnectionServer&) = delete;
     CConnectionServer& operator=(const CConnectionServer&) = delete;
 
-    // Binds the port (0: any free port) with a listen queue that takes a burst
-    // of connections; the port, or -1. Serve with listen_after_bind().
+    // Binds the port (0: any free port) with a listen queue that takes a burst of
+    // connections; the port, or -1 with errno set (a port another program listens
+    // on is refused: EADDRINUSE). Serve with listen_after_bind().
     int Bind(const std::string& host, int port);
 
     // Told of each request given up at its deadline, on the waiting thread.

@@ -4,6 +4,7 @@
 // connections serve request after request and close when idle.
 
 #include "services/Connection.h"
+#include "services/ConnectionServer.h"
 #include "tests/services/RawConnection.h"
 #include "tests/services/ServiceFixture.h"
 
@@ -174,4 +175,40 @@ TEST_F(ConnectionTest, ARequestNotWholeByItsDeadlineIsAnswered408AndLogged)
     const std::string log = m_log.str();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
     EXPECT_NE(log.find("\"-\" 408 0 (request not whole after 0.5 s)"), std::string::npos) << log;
+}
+
+TEST(ConnectionPortTest, APortInUseIsRefusedAndAPortJustFreedIsTakenAgain)
+{
+    SConnectionLimits limits;
+    limits.m_nThreads = 1;
+    auto first = std::make_unique<CConnectionServer>(limits);
+    first->Get(".*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("page", "text/plain");
+    });
+    const int port = first->Bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread loop([&] { first->listen_after_bind(); });
+    while (!first->is_running())
+        std::this_thread::sleep_for(1ms);
+    // A connection the server closes: its end lingers in TIME_WAIT on the port.
+    {
+        CRawConnection client(port);
+        ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        const auto answer = client.ReadToEnd(5s);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(StatusOf(*answer), 200);
+    }
+    for (const char* host : {"127.0.0.1", "0.0.0.0"}) {
+        SCOPED_TRACE(host);
+        CConnectionServer second(limits);
+        errno = 0;
+        EXPECT_EQ(second.Bind(host, port), -1);
+        EXPECT_EQ(errno, EADDRINUSE);
+    }
+    first->stop();
+    loop.join();
+    first.reset();
+    // Once the first has stopped, the port is free again at once.
+    CConnectionServer third(limits);
+    EXPECT_EQ(third.Bind("127.0.0.1", port), port);
 }
