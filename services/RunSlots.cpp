@@ -1,5 +1,7 @@
 #include "services/RunSlots.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -72,6 +74,11 @@ void CRunSlots::StepAside(const std::function<void()>& wait)
 
 int CRunSlots::ForThisMachine()
 {
+    // The cores this process may run on (taskset, a container's share), else all.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 

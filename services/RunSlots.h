@@ -38,7 +38,7 @@ public:
     // one of some slots), so that another thread runs while it waits.
     static void StepAside(const std::function<void()>& wait);
 
-    // Slots for this machine: its cores.
+    // Slots for this machine: the cores this process may run on.
     static int ForThisMachine();
 
 private:
