@@ -162,7 +162,9 @@ bool CRequestStream::is_readable() const
     if (m_nTaken < m_connection.m_strPending.size())
         return true;
     pollfd wait{m_connection.m_fd, POLLIN, 0};
-    return poll(&wait, 1, MillisecondsUntil(m_readDeadline)) > 0;
+    int ready = 0;
+    CRunSlots::StepAside([&] { ready = poll(&wait, 1, MillisecondsUntil(m_readDeadline)); });
+    return ready > 0;
 }
 
 bool CRequestStream::is_writable() const
@@ -232,6 +234,9 @@ bool CRequestStream::Fill()
             return false;
         const int left = MillisecondsUntil(m_readDeadline);
         if (left == 0)
+            return false;
+        // What the client has been told so far (a 100 Continue) goes before the wait.
+        if (!m_connection.Send())
             return false;
         pollfd wait{m_connection.m_fd, POLLIN, 0};
         int ready = 0;

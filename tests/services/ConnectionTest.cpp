@@ -158,6 +158,22 @@ TEST_F(ConnectionTest, RequestsAreAnsweredHoweverTheirBytesArrive)
     }
 }
 
+TEST_F(ConnectionTest, AClientAskingToContinueIsToldSoBeforeItSendsABodyLargerThanWhatIsReadAhead)
+{
+    const std::string body(100 * 1024, 'x');
+    CRawConnection connection(QuotePort());
+    ASSERT_TRUE(connection.IsConnected());
+    ASSERT_TRUE(connection.Send("POST /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Length: " + std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
+    const auto interim = connection.ReadAnswer(2s);
+    ASSERT_TRUE(interim) << "no 100 Continue";
+    EXPECT_EQ(StatusOf(*interim), 100);
+    ASSERT_TRUE(connection.Send(body));
+    const auto answer = connection.ReadAnswer(10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(StatusOf(*answer), 200);
+}
+
 TEST_F(ConnectionTest, AKeptAliveConnectionServesRequestAfterRequestAndClosesWhenIdle)
 {
     SConnectionLimits limits;
