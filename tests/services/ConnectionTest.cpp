@@ -1,7 +1,10 @@
-// Connections of the servers: a request is passed on once it has arrived whole,
+// Connections of the servers: a request is answered once it has arrived whole,
 // however its bytes come (in pieces, several at once, with a body, or larger than
-// what is read ahead); one not whole by its deadline is answered 408; kept-alive
-// connections serve request after request and close when idle.
+// what is read ahead); a head that cannot be read through ends its connection; one
+// not whole by its deadline is answered 408; kept-alive connections serve request
+// after request and close when idle; clients that send many requests and read no
+// answer keep no one else waiting, and an answer not taken in time is given up; a
+// port in use is refused.
 
 #include "services/Connection.h"
 #include "services/ConnectionServer.h"
@@ -278,8 +281,13 @@ TEST_F(ConnectionTest, ClientsThatSendManyRequestsAndReadNoAnswerKeepNoOtherRequ
     std::string many;
     for (int i = 0; i < 200; ++i)
         many += get;
+    // A client that has had an answer before, and keeps its connection.
+    CRawConnection returning(QuotePort());
+    ASSERT_TRUE(returning.Send(get));
+    ASSERT_TRUE(returning.ReadAnswer(10s));
     // More such clients than request threads; each takes in little (a small
-    // receive buffer) and reads nothing, so its answers soon fill its socket.
+    // receive buffer, and a narrow server end) and reads nothing, so its answers
+    // soon fill its connection.
     std::vector<std::unique_ptr<CRawConnection>> greedy;
     for (int i = 0; i < 4; ++i) {
         greedy.push_back(std::make_unique<CRawConnection>(QuotePort(), 4096));
@@ -288,15 +296,8 @@ TEST_F(ConnectionTest, ClientsThatSendManyRequestsAndReadNoAnswerKeepNoOtherRequ
         ASSERT_TRUE(greedy.back()->Send(many));
     }
     std::this_thread::sleep_for(300ms);
-    // Meanwhile a new client, and one that had a request answered before, are
-    // answered at once.
-    CRawConnection returning(QuotePort());
-    ASSERT_TRUE(returning.IsConnected());
-    for (const bool fresh : {true, false}) {
-        SCOPED_TRACE(fresh ? "a new connection" : "a kept-alive connection");
-        CRawConnection newcomer(QuotePort());
-        CRawConnection& client = fresh ? newcomer : returning;
-        ASSERT_TRUE(client.IsConnected());
+    // Meanwhile a new client and the one from before are answered at once.
+    const auto answeredAtOnce = [&get](CRawConnection& client) {
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(client.Send(get));
         const auto answer = client.ReadAnswer(30s);
@@ -304,11 +305,17 @@ TEST_F(ConnectionTest, ClientsThatSendManyRequestsAndReadNoAnswerKeepNoOtherRequ
         ASSERT_TRUE(answer);
         EXPECT_EQ(StatusOf(*answer), 200);
         EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    };
+    CRawConnection newcomer(QuotePort());
+    ASSERT_TRUE(newcomer.IsConnected());
+    {
+        SCOPED_TRACE("a new connection");
+        answeredAtOnce(newcomer);
     }
-    // Those that read nothing are still connected (their answers wait), and
-    // closing them ends their answers.
-    for (const auto& client : greedy)
-        EXPECT_TRUE(client->IsConnected());
+    {
+        SCOPED_TRACE("a kept-alive connection");
+        answeredAtOnce(returning);
+    }
 }
 
 TEST_F(ConnectionTest, AnAnswerNotTakenWholeByTheWriteDeadlineIsGivenUp)
