@@ -1,9 +1,11 @@
 #include "services/Connection.h"
 
+#include "services/RunSlots.h"
 #include "services/Text.h"
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,24 +83,72 @@ SConnection::~SConnection()
     close(m_fd);
 }
 
-bool SConnection::ReadWithin(std::chrono::milliseconds wait)
+std::size_t SConnection::ReadAvailable(bool& ended)
 {
-    pollfd ready{m_fd, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0)
-        return true;
-    char buffer[16 * 1024];
-    ssize_t n = 0;
-    do {
-        n = recv(m_fd, buffer, sizeof buffer, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0)
-        m_strPending.append(buffer, static_cast<std::size_t>(n));
-    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    ended = false;
+    std::size_t total = 0;
+    while (m_strPending.size() < kWaitLimit) {
+        char buffer[16 * 1024];
+        const std::size_t room = std::min(sizeof buffer, kWaitLimit - m_strPending.size());
+        const ssize_t n = recv(m_fd, buffer, room, 0);
+        if (n > 0) {
+            m_strPending.append(buffer, static_cast<std::size_t>(n));
+            total += static_cast<std::size_t>(n);
+            if (static_cast<std::size_t>(n) < room)
+                break; // all there was
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    return total;
 }
 
-CRequestStream::CRequestStream(SConnection& connection, SteadyTime readDeadline,
-                               std::chrono::milliseconds writeTimeout)
-    : m_connection(connection), m_readDeadline(readDeadline), m_writeTimeout(writeTimeout)
+bool SConnection::Send(std::string_view more)
+{
+    const std::string_view unsent = std::string_view(m_strOut).substr(m_nOutSent);
+    iovec parts[2];
+    std::size_t count = 0;
+    if (!unsent.empty())
+        parts[count++] = {const_cast<char*>(unsent.data()), unsent.size()};
+    if (!more.empty())
+        parts[count++] = {const_cast<char*>(more.data()), more.size()};
+    if (count == 0)
+        return true;
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    ssize_t n = 0;
+    do {
+        n = sendmsg(m_fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        n = 0; // the socket is full: everything waits
+    }
+    auto sent = static_cast<std::size_t>(n);
+    if (sent < unsent.size()) {
+        m_nOutSent += sent;
+        m_strOut.append(more);
+        return true;
+    }
+    sent -= unsent.size();
+    m_strOut.clear();
+    m_nOutSent = 0;
+    m_strOut.append(more.substr(sent));
+    return true;
+}
+
+void SConnection::Keep(std::string_view bytes)
+{
+    m_strOut.append(bytes);
+}
+
+CRequestStream::CRequestStream(SConnection& connection, SteadyTime readDeadline)
+    : m_connection(connection), m_readDeadline(readDeadline)
 {
 }
 
@@ -112,12 +162,14 @@ bool CRequestStream::is_readable() const
     if (m_nTaken < m_connection.m_strPending.size())
         return true;
     pollfd wait{m_connection.m_fd, POLLIN, 0};
-    return poll(&wait, 1, MillisecondsUntil(m_readDeadline)) > 0;
+    int ready = 0;
+    CRunSlots::StepAside([&] { ready = poll(&wait, 1, MillisecondsUntil(m_readDeadline)); });
+    return ready > 0;
 }
 
 bool CRequestStream::is_writable() const
 {
-    return WaitWritable();
+    return !m_bFailed;
 }
 
 ssize_t CRequestStream::read(char* ptr, size_t size)
@@ -138,15 +190,14 @@ ssize_t CRequestStream::read(char* ptr, size_t size)
 
 ssize_t CRequestStream::write(const char* ptr, size_t size)
 {
-    for (;;) {
-        const ssize_t n = send(m_connection.m_fd, ptr, size, MSG_NOSIGNAL);
-        if (n >= 0)
-            return n;
-        if (errno == EINTR)
-            continue;
-        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitWritable())
-            return -1;
-    }
+    if (m_bFailed)
+        return -1;
+    const std::string_view bytes(ptr, size);
+    if (m_connection.OutputSize() + size <= kGatherLimit)
+        m_connection.Keep(bytes);
+    else if (!m_connection.Send(bytes))
+        m_bFailed = true;
+    return m_bFailed ? -1 : static_cast<ssize_t>(size);
 }
 
 void CRequestStream::get_remote_ip_and_port(std::string& ip, int& port) const
@@ -184,19 +235,13 @@ bool CRequestStream::Fill()
         const int left = MillisecondsUntil(m_readDeadline);
         if (left == 0)
             return false;
+        // What the client has been told so far (a 100 Continue) goes before the wait.
+        if (!m_connection.Send())
+            return false;
         pollfd wait{m_connection.m_fd, POLLIN, 0};
-        const int ready = poll(&wait, 1, left);
+        int ready = 0;
+        CRunSlots::StepAside([&] { ready = poll(&wait, 1, left); });
         if (ready == 0 || (ready < 0 && errno != EINTR))
             return false;
     }
-}
-
-bool CRequestStream::WaitWritable() const
-{
-    pollfd wait{m_connection.m_fd, POLLOUT, 0};
-    int ready = 0;
-    do {
-        ready = poll(&wait, 1, static_cast<int>(m_writeTimeout.count()));
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One client connection of the servers: its socket, the bytes read from it that no
-// request has taken yet, how far the next request has arrived, and the stream the
-// HTTP library reads a request from and writes its answer to.
+// request has taken yet, how far the next request has arrived, the bytes of an
+// answer the socket has not taken yet, and the stream the HTTP library reads a
+// request from and writes its answer to.
 
 #include <httplib.h>
 
@@ -40,16 +41,33 @@ private:
 // nothing when it is sent in chunks or the length is not one plain number.
 std::optional<std::size_t> AnnouncedBodyLength(std::string_view head);
 
+// What a connection waits for while no request thread holds it.
+enum class EWait {
+    Nothing, // held by a request thread
+    Request, // the bytes of its next request
+    Room,    // room in the socket: for the rest of an answer, or for the next answer when its turn comes
+};
+
 struct SConnection {
-    // Takes the socket; the connection's end closes it.
+    // Takes the socket (non-blocking); the connection's end closes it.
     explicit SConnection(int fd);
     ~SConnection();
     SConnection(const SConnection&) = delete;
     SConnection& operator=(const SConnection&) = delete;
 
-    // Waits up to that long for bytes and adds what has come to the pending ones;
-    // false when the peer has ended the connection or it failed.
-    bool ReadWithin(std::chrono::milliseconds wait);
+    // Reads what the socket has into the pending bytes, up to what is read ahead,
+    // without waiting: the bytes read, and whether the peer has ended the
+    // connection (or it failed).
+    std::size_t ReadAvailable(bool& ended);
+
+    // Sends the output not yet sent and then more, in one call and without
+    // waiting; what the socket does not take now is kept as output. False when
+    // the connection has failed.
+    bool Send(std::string_view more = {});
+    bool HasOutput() const { return m_nOutSent < m_strOut.size(); }
+    std::size_t OutputSize() const { return m_strOut.size() - m_nOutSent; }
+    // Keeps bytes as output, to go with what follows or at the next Send.
+    void Keep(std::string_view bytes);
 
     // Bytes a connection reads ahead while it waits for a request.
     static constexpr std::size_t kWaitLimit = 64 * 1024;
@@ -63,18 +81,29 @@ struct SConnection {
     std::string m_strPending; // read from the socket, not yet taken by a request
     CRequestArrival m_arrival{kWaitLimit};
     bool m_bRequestBegun = false; // bytes of the next request have arrived (or the connection is new)
-    SteadyTime m_deadline;        // the request's deadline, or while idle when the connection is closed
+    SteadyTime m_deadline;        // when what it waits for must have happened (the whole request, the whole answer, the next request)
     int m_nServed = 0;            // requests answered
-    bool m_bWatched = false;      // registered with the waiting thread's epoll
+    bool m_bCloseWhenSent = false; // its last answer: the connection closes once the output is sent
+
+    // The server's bookkeeping, under its lock.
+    EWait m_eWait = EWait::Nothing;
+    SteadyTime m_timerAt = SteadyTime::max(); // its entry among the server's deadlines (max: none)
+    bool m_bExpired = false;                  // given up at its deadline: the next request thread to take it closes it
+
+private:
+    std::string m_strOut;      // the answer's bytes not yet taken by the socket, from m_nOutSent on
+    std::size_t m_nOutSent = 0;
 };
 
 // The HTTP library's view of a connection while one request is read and answered.
 // Reads take the connection's pending bytes first, then wait on the socket, but
-// never past the request's deadline; a write fails when the socket takes nothing
-// for the write time-out. The socket is non-blocking.
+// never past the request's deadline. Writes never wait: a small part (the head)
+// is kept to leave with what follows, so that an answer goes out in one call, and
+// what the socket cannot take now stays with the connection as output, for the
+// server to send as the socket takes it.
 class CRequestStream : public httplib::Stream {
 public:
-    CRequestStream(SConnection& connection, SteadyTime readDeadline, std::chrono::milliseconds writeTimeout);
+    CRequestStream(SConnection& connection, SteadyTime readDeadline);
     // Leaves what the request did not take (a next request sent early) pending.
     ~CRequestStream() override;
     CRequestStream(const CRequestStream&) = delete;
@@ -88,14 +117,16 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override;
 
+    // Output up to this size is gathered before it is sent.
+    static constexpr std::size_t kGatherLimit = 16 * 1024;
+
 private:
     // Reads what the socket has into the pending bytes, waiting for some until
     // the deadline; false at the deadline, at the peer's end or on an error.
     bool Fill();
-    bool WaitWritable() const;
 
     SConnection& m_connection;
     std::size_t m_nTaken = 0; // pending bytes the request has read
     SteadyTime m_readDeadline;
-    std::chrono::milliseconds m_writeTimeout;
+    bool m_bFailed = false; // a write failed: the connection is lost
 };

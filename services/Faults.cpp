@@ -1,5 +1,6 @@
 #include "services/Faults.h"
 
+#include "services/RunSlots.h"
 #include "services/SocketEnds.h"
 
 #include <dirent.h>
@@ -16,7 +17,7 @@ CFaults::CFaults(const SFaultConfig& config) : m_config(config), m_random(config
 EFault CFaults::Next()
 {
     if (m_config.m_nLatencyMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_config.m_nLatencyMs));
+        CRunSlots::StepAside([this] { std::this_thread::sleep_for(std::chrono::milliseconds(m_config.m_nLatencyMs)); });
     if (m_config.m_dFailRate <= 0)
         return EFault::None;
     std::lock_guard lock(m_mutex);

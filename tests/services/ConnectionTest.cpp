@@ -1,15 +1,61 @@
-// Connections of the servers: a request is passed on once it has arrived whole,
+// Connections of the servers: a request is answered once it has arrived whole,
 // however its bytes come (in pieces, several at once, with a body, or larger than
-// what is read ahead); one not whole by its deadline is answered 408; kept-alive
-// connections serve request after request and close when idle.
+// what is read ahead); a head that cannot be read through ends its connection; one
+// not whole by its deadline is answered 408; kept-alive connections serve request
+// after request and close when idle; clients that send many requests and read no
+// answer keep no one else waiting, and an answer not taken in time is given up; a
+// port in use is refused.
 
 #include "services/Connection.h"
+#include "services/ConnectionServer.h"
+#include "services/SocketEnds.h"
 #include "tests/services/RawConnection.h"
 #include "tests/services/ServiceFixture.h"
 
+#include <dirent.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
 #include <thread>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// Gives the server's end of a client's connection (in this process) a small send
+// buffer, as a slow network would: together with the client's small receive buffer,
+// the connection then holds only a few kilobytes of answers that are not read.
+// False when the server has not taken the connection within a few seconds.
+bool NarrowServerEnd(const CRawConnection& client, int serverPort)
+{
+    const int clientPort = client.LocalPort();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+        DIR* dir = opendir("/proc/self/fd");
+        if (!dir)
+            return false;
+        bool found = false;
+        while (dirent* entry = readdir(dir)) {
+            const int fd = std::atoi(entry->d_name);
+            std::string address;
+            int peerPort = 0;
+            int ownPort = 0;
+            if (fd <= 2 || fd == dirfd(dir) || !SocketEnd(fd, true, address, peerPort) || peerPort != clientPort ||
+                !SocketEnd(fd, false, address, ownPort) || ownPort != serverPort)
+                continue;
+            const int size = 4096;
+            found = setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size) == 0;
+            break;
+        }
+        closedir(dir);
+        if (found)
+            return true;
+        std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+} // namespace
 
 TEST(RequestArrivalTest, ARequestIsCompleteWithItsHeadAndAnnouncedBody)
 {
@@ -68,10 +114,15 @@ TEST_F(ConnectionTest, RequestsAreAnsweredHoweverTheirBytesArrive)
     const std::string get = "GET /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const std::string post = "POST /money/quote/qc?symbols=T HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\n";
     const std::string longLine = "GET /money/quote/qc?symbols=" + std::string(70 * 1024, 'A') + " HTTP/1.1\r\n\r\n";
+    // Longer than the 8 KB the HTTP library takes of a header line, and followed by
+    // more of the head, which must not be read as a request of its own.
+    const std::string longHeader = "GET /money/quote/qc?symbols=IBM HTTP/1.1\r\nX-Padding: " + std::string(9000, 'b') +
+                                   "\r\nHost: 127.0.0.1\r\n\r\n";
     struct SCase {
         const char* m_name;
         std::vector<std::string> m_pieces; // sent 50 ms apart
         std::vector<int> m_statuses;       // the answers expected, in order
+        bool m_bThenClosed = false;        // the server ends the connection after them
     };
     const std::vector<SCase> cases{
         {"head in pieces", {get.substr(0, 10), get.substr(10, get.size() - 12), get.substr(get.size() - 2)}, {200}},
@@ -79,7 +130,8 @@ TEST_F(ConnectionTest, RequestsAreAnsweredHoweverTheirBytesArrive)
         {"the next request begun with this one", {get + get.substr(0, 7), get.substr(7)}, {200, 200}},
         {"a body in pieces, then a request", {post + "ab", "cde", get}, {200, 200}},
         {"a body and the next request at once", {post + "abcde" + get}, {200, 200}},
-        {"a request line longer than what is read ahead", {longLine, get}, {414}},
+        {"a request line longer than what is read ahead", {longLine, get}, {414}, true},
+        {"a header line too long, then the rest of the head", {longHeader, get}, {400}, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_name);
@@ -95,10 +147,34 @@ TEST_F(ConnectionTest, RequestsAreAnsweredHoweverTheirBytesArrive)
             EXPECT_EQ(StatusOf(*answer), status);
             if (status == 200) {
                 EXPECT_NE(answer->find("<HTML>"), std::string::npos);
+            } else {
+                EXPECT_EQ(HeaderOf(*answer, "Connection"), "close");
             }
         }
-        EXPECT_TRUE(connection.IsQuiet()) << "an answer more than the requests";
+        if (c.m_bThenClosed) {
+            const auto rest = connection.ReadToEnd(3s);
+            ASSERT_TRUE(rest) << "still open";
+            EXPECT_EQ(*rest, "") << "an answer more than the requests";
+        } else {
+            EXPECT_TRUE(connection.IsQuiet()) << "an answer more than the requests";
+        }
     }
+}
+
+TEST_F(ConnectionTest, AClientAskingToContinueIsToldSoBeforeItSendsABodyLargerThanWhatIsReadAhead)
+{
+    const std::string body(100 * 1024, 'x');
+    CRawConnection connection(QuotePort());
+    ASSERT_TRUE(connection.IsConnected());
+    ASSERT_TRUE(connection.Send("POST /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Length: " + std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
+    const auto interim = connection.ReadAnswer(2s);
+    ASSERT_TRUE(interim) << "no 100 Continue";
+    EXPECT_EQ(StatusOf(*interim), 100);
+    ASSERT_TRUE(connection.Send(body));
+    const auto answer = connection.ReadAnswer(10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(StatusOf(*answer), 200);
 }
 
 TEST_F(ConnectionTest, AKeptAliveConnectionServesRequestAfterRequestAndClosesWhenIdle)
@@ -174,4 +250,139 @@ TEST_F(ConnectionTest, ARequestNotWholeByItsDeadlineIsAnswered408AndLogged)
     const std::string log = m_log.str();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
     EXPECT_NE(log.find("\"-\" 408 0 (request not whole after 0.5 s)"), std::string::npos) << log;
+}
+
+TEST_F(ConnectionTest, AClientSendingManyRequestsAtOnceGetsEveryAnswerInOrder)
+{
+    RestartWith({});
+    // Each answer names its symbol, so that the order shows.
+    const std::vector<std::string> symbols{"IBM", "GE", "T", "F", "KO", "MSFT", "INTC", "CSCO", "AAPL", "FMAGX"};
+    std::string requests;
+    for (int round = 0; round < 10; ++round)
+        for (const std::string& symbol : symbols)
+            requests += "GET /money/quote/qc?symbols=" + symbol + "+INDU HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    CRawConnection connection(QuotePort());
+    ASSERT_TRUE(connection.IsConnected());
+    ASSERT_TRUE(connection.Send(requests));
+    for (int round = 0; round < 10; ++round)
+        for (const std::string& symbol : symbols) {
+            const auto answer = connection.ReadAnswer(10s);
+            ASSERT_TRUE(answer) << "answer " << round << " " << symbol;
+            EXPECT_EQ(StatusOf(*answer), 200);
+            EXPECT_NE(answer->find("<B>" + symbol + "</B>"), std::string::npos) << "round " << round << " " << symbol;
+        }
+    EXPECT_TRUE(connection.IsQuiet());
+}
+
+TEST_F(ConnectionTest, ClientsThatSendManyRequestsAndReadNoAnswerKeepNoOtherRequestWaiting)
+{
+    RestartWith({}); // two request threads, answers given up after 5 s
+    const std::string get = "GET /money/quote/qc?symbols=IBM+MSFT+T+F+KO HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += get;
+    // A client that has had an answer before, and keeps its connection.
+    CRawConnection returning(QuotePort());
+    ASSERT_TRUE(returning.Send(get));
+    ASSERT_TRUE(returning.ReadAnswer(10s));
+    // More such clients than request threads; each takes in little (a small
+    // receive buffer, and a narrow server end) and reads nothing, so its answers
+    // soon fill its connection.
+    std::vector<std::unique_ptr<CRawConnection>> greedy;
+    for (int i = 0; i < 4; ++i) {
+        greedy.push_back(std::make_unique<CRawConnection>(QuotePort(), 4096));
+        ASSERT_TRUE(greedy.back()->IsConnected());
+        ASSERT_TRUE(NarrowServerEnd(*greedy.back(), QuotePort()));
+        ASSERT_TRUE(greedy.back()->Send(many));
+    }
+    std::this_thread::sleep_for(300ms);
+    // Meanwhile a new client and the one from before are answered at once.
+    const auto answeredAtOnce = [&get](CRawConnection& client) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(client.Send(get));
+        const auto answer = client.ReadAnswer(30s);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(StatusOf(*answer), 200);
+        EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    };
+    CRawConnection newcomer(QuotePort());
+    ASSERT_TRUE(newcomer.IsConnected());
+    {
+        SCOPED_TRACE("a new connection");
+        answeredAtOnce(newcomer);
+    }
+    {
+        SCOPED_TRACE("a kept-alive connection");
+        answeredAtOnce(returning);
+    }
+}
+
+TEST_F(ConnectionTest, AnAnswerNotTakenWholeByTheWriteDeadlineIsGivenUp)
+{
+    SConnectionLimits limits;
+    limits.m_writeTimeout = 500ms;
+    RestartWith(limits);
+    // About 180 KB, far more than the sockets hold.
+    std::string target = "/money/quote/qc?symbols=IBM";
+    for (int i = 1; i < 500; ++i)
+        target += "+IBM";
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    CRawConnection reader(QuotePort());
+    ASSERT_TRUE(reader.Send(request));
+    const auto whole = reader.ReadAnswer(10s);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->size(), 150'000u);
+
+    // This client takes the answer steadily, 2 KB every 20 ms: the socket is never
+    // full for long, but the whole answer would take about two seconds.
+    CRawConnection slow(QuotePort(), 4096);
+    ASSERT_TRUE(NarrowServerEnd(slow, QuotePort()));
+    ASSERT_TRUE(slow.Send(request));
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t received = 0;
+    while (slow.IsConnected() && std::chrono::steady_clock::now() - start < 10s) {
+        received += slow.Drop(2048, 100ms);
+        std::this_thread::sleep_for(20ms);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(slow.IsConnected()) << "still connected";
+    EXPECT_LT(received, whole->size());
+    EXPECT_LT(took, 1500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST(ConnectionPortTest, APortInUseIsRefusedAndAPortJustFreedIsTakenAgain)
+{
+    SConnectionLimits limits;
+    limits.m_nThreads = 1;
+    auto first = std::make_unique<CConnectionServer>(limits);
+    first->Get(".*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("page", "text/plain");
+    });
+    const int port = first->Bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread loop([&] { first->listen_after_bind(); });
+    while (!first->is_running())
+        std::this_thread::sleep_for(1ms);
+    // A connection the server closes: its end lingers in TIME_WAIT on the port.
+    {
+        CRawConnection client(port);
+        ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        const auto answer = client.ReadToEnd(5s);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(StatusOf(*answer), 200);
+    }
+    for (const char* host : {"127.0.0.1", "0.0.0.0"}) {
+        SCOPED_TRACE(host);
+        CConnectionServer second(limits);
+        errno = 0;
+        EXPECT_EQ(second.Bind(host, port), -1);
+        EXPECT_EQ(errno, EADDRINUSE);
+    }
+    first->stop();
+    loop.join();
+    first.reset();
+    // Once the first has stopped, the port is free again at once.
+    CConnectionServer third(limits);
+    EXPECT_EQ(third.Bind("127.0.0.1", port), port);
 }

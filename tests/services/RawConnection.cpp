@@ -20,11 +20,13 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-CRawConnection::CRawConnection(int port)
+CRawConnection::CRawConnection(int port, int receiveBuffer)
 {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         return;
+    if (receiveBuffer > 0)
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -39,6 +41,15 @@ CRawConnection::~CRawConnection()
 {
     if (m_fd >= 0)
         close(m_fd);
+}
+
+int CRawConnection::LocalPort() const
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
 }
 
 bool CRawConnection::Send(std::string_view bytes)
@@ -89,6 +100,16 @@ bool CRawConnection::IsQuiet() const
 {
     pollfd ready{m_fd, POLLIN | POLLRDHUP, 0};
     return m_fd >= 0 && poll(&ready, 1, 0) == 0;
+}
+
+std::size_t CRawConnection::Drop(std::size_t most, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (m_strReceived.size() < most && Receive(deadline)) {
+    }
+    const std::size_t dropped = std::min(most, m_strReceived.size());
+    m_strReceived.erase(0, dropped);
+    return dropped;
 }
 
 bool CRawConnection::Receive(std::chrono::steady_clock::time_point deadline)

@@ -10,13 +10,16 @@
 
 class CRawConnection {
 public:
-    // Connects to 127.0.0.1:port; see IsConnected.
-    explicit CRawConnection(int port);
+    // Connects to 127.0.0.1:port; see IsConnected. A receive buffer size other
+    // than 0 is set before connecting: a client that takes its answers slowly.
+    explicit CRawConnection(int port, int receiveBuffer = 0);
     ~CRawConnection();
     CRawConnection(const CRawConnection&) = delete;
     CRawConnection& operator=(const CRawConnection&) = delete;
 
     bool IsConnected() const { return m_fd >= 0; }
+    // The port of this end of the connection.
+    int LocalPort() const;
     // All the bytes, or false.
     bool Send(std::string_view bytes);
     // One answer: its head and the body its Content-Length announces. Nothing
@@ -27,6 +30,10 @@ public:
     std::optional<std::string> ReadToEnd(std::chrono::milliseconds within);
     // Open, and nothing has come that was not read.
     bool IsQuiet() const;
+    // Reads at most that many bytes, as they come within the time, and drops them:
+    // how many came (0 when nothing came, or the connection has ended: then
+    // IsConnected is false).
+    std::size_t Drop(std::size_t most, std::chrono::milliseconds within);
 
 private:
     // Reads what comes within the time; false at the end of the connection or
