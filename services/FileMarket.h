@@ -36,7 +36,7 @@ CParsed<SFileQuotes> ParseQuotesCsv(std::string_view text, int day, int minuteOf
 // Reads a history file's text, in date order.
 CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text);
 
-class CFileMarket final : public CMarket {
+class CFileMarket final : public CLocalMarket {
 public:
     // The quotes file is looked at again at most once every recheck.
     CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log,
@@ -48,6 +48,7 @@ public:
     std::optional<SInstrument> Find(std::string_view symbol) override;
     std::optional<SQuote> QuoteOf(std::string_view symbol, TimePoint now) override;
     std::vector<SQuote> ListedQuotes(EListing exchange, TimePoint now) override;
+    using CLocalMarket::History;
     std::vector<SBar> History(std::string_view symbol, TimePoint now) override;
     std::optional<SIntraday> Intraday(std::string_view symbol, TimePoint now) override;
 
