@@ -126,7 +126,8 @@ std::optional<SCachedHistory> CHistoryCache::Load(const std::string& symbol) con
             std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     bool haveSymbol = false;
     bool haveFrom = false;
-    CCsvReader reader(text.str());
+    const std::string content = text.str();
+    CCsvReader reader(content);
     SCsvRecord record;
     std::string error;
     while (reader.Next(record, error)) {
