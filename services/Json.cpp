@@ -170,11 +170,9 @@ private:
                 return Fail("':' was expected after a member name");
             ++m_nAt;
             SkipSpace();
-            CJson member;
-            if (!ReadValue(member, depth))
-                return false;
             value.m_keys.push_back(std::move(key));
-            value.m_items.push_back(std::move(member));
+            if (!ReadValue(value.m_items.emplace_back(), depth))
+                return false;
             SkipSpace();
             if (m_nAt < m_text.size() && m_text[m_nAt] == ',') {
                 ++m_nAt;
@@ -201,10 +199,8 @@ private:
             return true;
         }
         for (;;) {
-            CJson item;
-            if (!ReadValue(item, depth))
+            if (!ReadValue(value.m_items.emplace_back(), depth))
                 return false;
-            value.m_items.push_back(std::move(item));
             SkipSpace();
             if (m_nAt < m_text.size() && m_text[m_nAt] == ',') {
                 ++m_nAt;

@@ -2,7 +2,39 @@
 
 #include "services/PriceText.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A number with places decimals (0 to 6), rounded half away from zero; with sign, a
+// '+' before a number above zero. The live pages write several a symbol, so no printf.
+std::string FixedText(double value, int places, bool sign)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    places = std::clamp(places, 0, 6);
+    const double scaled = std::round(std::abs(value) * kScale[places]);
+    if (!(scaled < 9e15))
+        return sign ? DecimalChangeText(value, places) : DecimalPriceText(value, places);
+    const auto whole = static_cast<long long>(scaled);
+    std::string digits = std::to_string(whole);
+    if (digits.size() <= static_cast<std::size_t>(places))
+        digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+    std::string text;
+    if (whole != 0 && value < 0)
+        text += '-';
+    else if (whole != 0 && sign)
+        text += '+';
+    const std::size_t point = digits.size() - static_cast<std::size_t>(places);
+    text.append(digits, 0, point);
+    if (places > 0) {
+        text += '.';
+        text.append(digits, point, std::string::npos);
+    }
+    return text;
+}
+
+} // namespace
 
 SQuote LiveQuote(const SInstrument& instrument, double last, std::optional<double> previousClose,
                  std::optional<double> high, std::optional<double> low, std::optional<long long> volume,
@@ -11,18 +43,18 @@ SQuote LiveQuote(const SInstrument& instrument, double last, std::optional<doubl
     SQuote q;
     q.m_instrument = instrument;
     q.m_dLast = last;
-    q.m_strLast = DecimalPriceText(last, places);
+    q.m_strLast = FixedText(last, places, false);
     if (previousClose && *previousClose > 0) {
         q.m_dChange = last - *previousClose;
-        q.m_strChange = DecimalChangeText(q.m_dChange, places);
+        q.m_strChange = FixedText(q.m_dChange, places, true);
         q.m_dPctChange = q.m_dChange / *previousClose * 100.0;
-        q.m_strPctChange = PercentText(q.m_dPctChange);
+        q.m_strPctChange = FixedText(q.m_dPctChange, 2, true) + "%";
     } else {
         q.m_strChange = kMissingValue;
         q.m_strPctChange = kMissingValue;
     }
-    q.m_strHigh = high ? DecimalPriceText(*high, places) : kMissingValue;
-    q.m_strLow = low ? DecimalPriceText(*low, places) : kMissingValue;
+    q.m_strHigh = high ? FixedText(*high, places, false) : kMissingValue;
+    q.m_strLow = low ? FixedText(*low, places, false) : kMissingValue;
     q.m_nVolume = volume.value_or(0);
     q.m_strVolume = volume ? VolumeText(*volume) : kMissingValue;
     q.m_nDay = at.m_nDay;

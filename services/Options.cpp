@@ -362,7 +362,7 @@ std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::
         return std::nullopt;
     }
     if (source.IsLive() && options.m_fixedClock) {
-        error = "--clock holds the simulated market; a live source's clock is the market's own";
+        error = "--clock holds the simulated market; it does not go with --source " + std::string(SourceName(source.m_source));
         return std::nullopt;
     }
     return options;

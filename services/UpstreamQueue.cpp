@@ -35,6 +35,7 @@ void CUpstreamQueue::Stop()
     {
         std::lock_guard lock(m_mutex);
         m_bStopping = true;
+        WakeAll();
     }
     m_changed.notify_all();
     if (m_thread.joinable())
@@ -46,7 +47,36 @@ void CUpstreamQueue::Stop()
     }
     m_line.clear();
     m_byKey.clear();
-    m_changed.notify_all();
+    WakeAll();
+}
+
+void CUpstreamQueue::WakeAll()
+{
+    for (SWaiter* waiter : m_waiting)
+        waiter->m_wake.notify_one();
+}
+
+template <typename Done>
+void CUpstreamQueue::Wait(std::unique_lock<std::mutex>& lock, const std::vector<std::shared_ptr<CJob>>& jobs,
+                          std::optional<Clock::time_point> deadline, Done done)
+{
+    SWaiter waiter;
+    m_waiting.push_back(&waiter);
+    for (const auto& job : jobs) {
+        if (job->m_state != CJob::EState::Done) {
+            job->m_waiters.push_back(&waiter);
+            ++waiter.m_nPending;
+        }
+    }
+    while (!done()) {
+        if (deadline)
+            waiter.m_wake.wait_until(lock, *deadline);
+        else
+            waiter.m_wake.wait(lock);
+    }
+    for (const auto& job : jobs)
+        std::erase(job->m_waiters, &waiter);
+    std::erase(m_waiting, &waiter);
 }
 
 void CUpstreamQueue::Log(const std::string& line)
@@ -80,7 +110,7 @@ std::shared_ptr<CUpstreamQueue::CJob> CUpstreamQueue::Submit(const std::string& 
     m_line.push_back(job);
     if (retryWhenThrottled)
         m_byKey[key] = job;
-    m_changed.notify_all();
+    m_changed.notify_one();
     return job;
 }
 
@@ -95,28 +125,21 @@ CUpstreamQueue::Clock::time_point CUpstreamQueue::EstimatedStart(const CJob& job
 void CUpstreamQueue::Await(const std::vector<std::shared_ptr<CJob>>& jobs, Clock::time_point deadline)
 {
     std::unique_lock lock(m_mutex);
-    for (;;) {
+    Wait(lock, jobs, deadline, [&] {
         const Clock::time_point now = Clock::now();
         if (now >= deadline || m_bStopping)
-            return;
-        bool waiting = false;
-        for (const auto& job : jobs) {
-            if (job->m_state == CJob::EState::Running ||
-                (job->m_state == CJob::EState::Queued && EstimatedStart(*job, now) <= deadline)) {
-                waiting = true;
-                break;
-            }
-        }
-        if (!waiting)
-            return;
-        m_changed.wait_until(lock, deadline);
-    }
+            return true;
+        return std::none_of(jobs.begin(), jobs.end(), [&](const auto& job) {
+            return job->m_state == CJob::EState::Running ||
+                   (job->m_state == CJob::EState::Queued && EstimatedStart(*job, now) <= deadline);
+        });
+    });
 }
 
 void CUpstreamQueue::AwaitAll(const std::vector<std::shared_ptr<CJob>>& jobs)
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] {
+    Wait(lock, jobs, std::nullopt, [&] {
         return std::all_of(jobs.begin(), jobs.end(),
                            [](const auto& job) { return job->m_state == CJob::EState::Done; });
     });
@@ -125,11 +148,11 @@ void CUpstreamQueue::AwaitAll(const std::vector<std::shared_ptr<CJob>>& jobs)
 bool CUpstreamQueue::Pace()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait_until(lock, m_nextRequest, [this] { return m_bStopping.load(); });
+    if (Clock::now() < m_nextRequest)
+        m_changed.wait_until(lock, m_nextRequest, [this] { return m_bStopping.load(); });
     if (m_bStopping)
         return false;
     m_nextRequest = std::max(Clock::now(), m_nextRequest) + m_interval;
-    m_changed.notify_all(); // the estimates move with the pacing
     return true;
 }
 
@@ -164,6 +187,7 @@ void CUpstreamQueue::Run()
                 wait = m_backOff;
             }
             m_backOffUntil = Clock::now() + wait;
+            WakeAll(); // pages whose jobs cannot start in time now answer at once
             if (!m_bBackingOff) {
                 m_bBackingOff = true;
                 note = outcome.m_strReason + "; asking again in " + SecondsText(wait) +
@@ -184,8 +208,12 @@ void CUpstreamQueue::Run()
             job->m_outcome = std::move(outcome);
             if (const auto it = m_byKey.find(job->m_strKey); it != m_byKey.end() && it->second == job)
                 m_byKey.erase(it);
+            // A page wakes when the last of its jobs is done (or at its deadline).
+            for (SWaiter* waiter : job->m_waiters)
+                if (--waiter->m_nPending == 0)
+                    waiter->m_wake.notify_one();
+            job->m_waiters.clear();
         }
-        m_changed.notify_all();
         if (!note.empty()) {
             lock.unlock();
             Log(note);

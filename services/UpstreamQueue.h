@@ -36,6 +36,15 @@ public:
     };
     using Work = std::function<SOutcome()>;
 
+private:
+    // A page waiting for jobs: woken when one of its jobs is done, or when a back-off
+    // begins (its jobs may then not start in time), not at every job of the line.
+    struct SWaiter {
+        std::condition_variable m_wake;
+        std::size_t m_nPending = 0; // its jobs not yet done
+    };
+
+public:
     class CJob {
     public:
         // What the job came to; read it once AwaitAll has returned.
@@ -46,6 +55,7 @@ public:
         enum class EState { Queued, Running, Done };
         std::string m_strKey;
         Work m_work;
+        std::vector<SWaiter*> m_waiters; // pages waiting for this job
         bool m_bRetryWhenThrottled = true;
         unsigned long long m_nSeq = 0;
         EState m_state = EState::Queued;
@@ -79,6 +89,11 @@ public:
 
 private:
     void Run();
+    // Waits (lock held) until done() or deadline, woken by the jobs' progress.
+    template <typename Done>
+    void Wait(std::unique_lock<std::mutex>& lock, const std::vector<std::shared_ptr<CJob>>& jobs,
+              std::optional<Clock::time_point> deadline, Done done);
+    void WakeAll(); // every waiting page (lock held)
     // When a queued job may start, from its place in the line (lock held).
     Clock::time_point EstimatedStart(const CJob& job, Clock::time_point now) const;
     void Log(const std::string& line);
@@ -88,7 +103,8 @@ private:
     std::ostream& m_log;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_changed; // for the upstream thread: work to do, or stop
+    std::vector<SWaiter*> m_waiting;   // every page waiting
     std::deque<std::shared_ptr<CJob>> m_line;
     std::map<std::string, std::shared_ptr<CJob>> m_byKey; // queued or running
     unsigned long long m_nNextSeq = 0;

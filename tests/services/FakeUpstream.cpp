@@ -85,6 +85,10 @@ CFakeUpstream::CFakeUpstream()
 {
     m_server.new_task_queue = [] { return new httplib::ThreadPool(16); };
     m_server.set_keep_alive_timeout(1);
+    // As a real source keeps its connections: open across requests, no stall between
+    // an answer's head and body.
+    m_server.set_keep_alive_max_count(100000);
+    m_server.set_tcp_nodelay(true);
     m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
     m_nPort = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });

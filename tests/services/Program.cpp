@@ -1,7 +1,5 @@
 #include "tests/services/Program.h"
 
-#include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,7 +74,7 @@ std::string ReadText(const std::string& path)
 SRun RunProgram(const std::string& path, const std::vector<std::string>& args)
 {
     static std::atomic<int> runs{0};
-    const std::string stem = ::testing::TempDir() + "/run_" + std::to_string(getpid()) + "_" + std::to_string(runs++);
+    const std::string stem = std::filesystem::temp_directory_path().string() + "/tavrin_run_" + std::to_string(getpid()) + "_" + std::to_string(runs++);
     const std::string outPath = stem + ".out";
     const std::string errPath = stem + ".err";
     posix_spawn_file_actions_t actions;
