@@ -34,6 +34,9 @@ std::string FixedText(double value, int places, bool sign)
     return text;
 }
 
+// The page this thread answers began then (one page at a time a thread).
+thread_local std::optional<std::chrono::steady_clock::time_point> t_pageBegan;
+
 } // namespace
 
 SQuote LiveQuote(const SInstrument& instrument, double last, std::optional<double> previousClose,
@@ -80,6 +83,19 @@ void CLiveMarket::StopUpstream()
 {
     if (m_queue)
         m_queue->Stop();
+}
+
+void CLiveMarket::BeginPage()
+{
+    t_pageBegan = std::chrono::steady_clock::now();
+}
+
+std::chrono::steady_clock::time_point CLiveMarket::Deadline() const
+{
+    // A page's parts share its waiting time.
+    if (t_pageBegan)
+        return *t_pageBegan + m_settings.m_wait;
+    return std::chrono::steady_clock::now() + m_settings.m_wait;
 }
 
 void CLiveMarket::Log(const std::string& line)

@@ -33,6 +33,7 @@ public:
 
     std::optional<SInstrument> Find(std::string_view symbol) override;
     std::vector<std::optional<SQuote>> Quotes(const std::vector<std::string>& symbols, TimePoint now) override;
+    void BeginPage() override;
 
     // What --check prints for each symbol: asked of the source once, whatever the
     // cache holds.
@@ -73,7 +74,9 @@ protected:
     // An instrument learnt from the source (a quote, a history).
     void RememberInstrument(const SInstrument& instrument);
     std::optional<SInstrument> KnownInstrument(const std::string& sourceSymbol);
-    std::chrono::steady_clock::time_point Deadline() const { return std::chrono::steady_clock::now() + m_settings.m_wait; }
+    // The end of the waiting of the page this thread answers: the waiting time from
+    // the page's beginning (or from now, outside a page).
+    std::chrono::steady_clock::time_point Deadline() const;
 
 private:
     struct SCachedQuote {

@@ -97,6 +97,9 @@ public:
     virtual std::optional<SIntraday> Intraday(std::string_view symbol, TimePoint now) = 0;
     // False for a source that has no price histories at all (no chart can be drawn).
     virtual bool HasHistory() const { return true; }
+    // A page begins on this thread: a source that waits for its upstream bounds the
+    // whole page's waiting by one deadline, however many things the page asks for.
+    virtual void BeginPage() {}
 };
 
 // A source that holds every quote at once (the simulation, the user's files): the

@@ -92,6 +92,7 @@ CPageService::CPageService(std::shared_ptr<CMarket> market, ClockFunction clock)
 
 SReply CPageService::Handle(std::string_view target, const std::string& linkHost, int linkPort) const
 {
+    m_market->BeginPage();
     const auto [path, query] = SplitTarget(target);
     if (path == kQuotePath)
         return QuotePage(query);

@@ -326,6 +326,25 @@ TEST_F(LiveSourceTest, ASlowSourceNeverHoldsAPagePastItsWait)
     m_upstream.ReleaseDelays();
 }
 
+// A page that asks for several things (a comparison chart: three histories) waits
+// once, not once for each.
+TEST_F(LiveSourceTest, APageAskingForSeveralThingsWaitsOnce)
+{
+    for (const char* symbol : {"A", "B", "C"})
+        m_upstream.SetSeries(MakeSeries(symbol, symbol, 10, 200));
+    Start({"--upstream-rate", "1000", "--source-wait", "1.5", "--upstream-timeout", "2"});
+    std::string page = Quotes("A+B+C").m_strBody; // the instruments are known now
+    ASSERT_TRUE(ClientReadQuoteRow("C", page)) << page;
+    SFakeAnswer slow;
+    slow.m_nDelayMs = 10000;
+    for (const char* symbol : {"A", "B", "C"})
+        m_upstream.Push(symbol, slow);
+    const auto start = Clock::now();
+    EXPECT_EQ(Get("stock charts", "/chart/x4_14-(A,B,C)-100D").m_nStatus, 404) << "no history in time";
+    EXPECT_LT(SecondsSince(start), 3.5);
+    m_upstream.ReleaseDelays();
+}
+
 // One request at a time, at most N a second.
 TEST_F(LiveSourceTest, UpstreamRequestsArePaced)
 {
