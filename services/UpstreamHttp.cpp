@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -94,6 +95,17 @@ CUpstreamHttp::CUpstreamHttp(SSettings settings, const std::atomic<bool>& stoppi
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kBrowserUserAgent);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl can decode
+    // The environment's proxy serves the source, never a loopback address (a local
+    // relay, or a test's fake source); its own no_proxy list still holds.
+    std::string noProxy = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            noProxy += ",";
+            noProxy += value;
+            break;
+        }
+    }
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");     // cookies in memory, for this session
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.m_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.m_timeout.count()));

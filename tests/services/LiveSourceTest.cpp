@@ -38,6 +38,8 @@ protected:
         setenv("XDG_CACHE_HOME", (m_strDir + "/cache").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_strDir + "/config").c_str(), 1);
         unsetenv("TAVRIN_FINNHUB_KEY");
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
+            unsetenv(name);
         for (const char* symbol : {"IBM", "FMAGX", "NUL", "NEWCO", "MISS"})
             m_upstream.SetChart(symbol, Fixture(std::string("yahoo-chart-") + symbol + "-5d.json"));
         m_upstream.SetChart("^DJI", Fixture("yahoo-chart-DJI-5d.json"));
@@ -286,7 +288,10 @@ TEST_F(LiveSourceTest, TooManyRequestsWithoutRetryAfterBacksOffOneToTwoSeconds)
 // the request is asked again.
 TEST_F(LiveSourceTest, ARefusedCrumbIsRenewed)
 {
+    // A proxy of the environment (here one that is not there) serves no loopback source.
+    setenv("http_proxy", "http://127.0.0.1:9", 1);
     Start({"--upstream-rate", "1000", "--cache-seconds", "0"});
+    unsetenv("http_proxy");
     std::string page = Quotes("IBM").m_strBody;
     EXPECT_NE(page.find("232.65"), std::string::npos) << page;
     const auto seen = m_upstream.Seen();
