@@ -361,8 +361,15 @@ TEST_F(LiveSourceTest, UpstreamRequestsArePaced)
         EXPECT_TRUE(ClientReadQuoteRow(symbol, page)) << symbol;
     const auto seen = m_upstream.Seen();
     ASSERT_EQ(seen.size(), 6u); // the cookie, the crumb and four charts
+    // Requests start 0.2 s apart; they arrive here with the connection's own delays
+    // (the first one's connect among them), so each gap is held to half of that and
+    // the span of the last five to the whole.
+    const auto gap = [&](std::size_t from, std::size_t to) {
+        return std::chrono::duration<double>(seen[to].m_at - seen[from].m_at).count();
+    };
     for (std::size_t i = 1; i < seen.size(); ++i)
-        EXPECT_GE(std::chrono::duration<double>(seen[i].m_at - seen[i - 1].m_at).count(), 0.19) << i;
+        EXPECT_GE(gap(i - 1, i), 0.1) << i;
+    EXPECT_GE(gap(1, 5), 4 * 0.2 - 0.02);
 }
 
 // Charts come from the daily history, kept on disk so that later charts ask only
