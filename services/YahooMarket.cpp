@@ -244,8 +244,10 @@ CUpstreamQueue::SOutcome CYahooMarket::FetchHistory(const std::string& sourceSym
             had.m_bars.clear();
     }
     const long long until = NowSeconds() + 86400;
+    // A day early: a session that opens before midnight UTC (east of Greenwich) has
+    // its bar stamped the day before.
     const auto ask = [&](int from) {
-        return Ask("/v8/finance/chart/" + UrlEncode(sourceSymbol) + "?period1=" + std::to_string(EpochSecondsOf(from)) +
+        return Ask("/v8/finance/chart/" + UrlEncode(sourceSymbol) + "?period1=" + std::to_string(EpochSecondsOf(from - 1)) +
                    "&period2=" + std::to_string(until) + "&interval=1d&includePrePost=false");
     };
     // Only the new bars when the bars held reach back far enough: from the last but

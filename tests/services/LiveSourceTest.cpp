@@ -426,7 +426,7 @@ TEST_F(LiveSourceTest, ChartsComeFromAHistoryKeptOnDisk)
     const std::string& target = seen.back().m_strTarget;
     ASSERT_NE(target.find("period1="), std::string::npos) << target;
     const long long period1 = std::atoll(target.c_str() + target.find("period1=") + 8);
-    EXPECT_EQ(period1 / 86400, ibm.m_days[ibm.m_days.size() - 2].m_nDay) << "from the last complete day held";
+    EXPECT_EQ(period1 / 86400, ibm.m_days[ibm.m_days.size() - 2].m_nDay - 1) << "from the last complete day held";
 
     // A split: every close before the last day halves; the day asked again differs,
     // so the whole history is asked anew.
