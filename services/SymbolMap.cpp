@@ -2,7 +2,6 @@
 
 #include "services/Csv.h"
 #include "services/Market.h"
-#include "services/Text.h"
 
 #include <algorithm>
 #include <array>
