@@ -70,6 +70,10 @@ int main(int argc, char** argv)
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::cerr << "tavrin-services: stopping (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
+    // Pages waiting for a live source answer at once from what it gave, so the
+    // requests in progress finish without waiting for it.
+    if (made.m_live)
+        made.m_live->StopUpstream();
     services.Stop();
     return 0;
 }

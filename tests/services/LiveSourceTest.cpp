@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -347,6 +348,30 @@ TEST_F(LiveSourceTest, APageAskingForSeveralThingsWaitsOnce)
     const auto start = Clock::now();
     EXPECT_EQ(Get("stock charts", "/chart/x4_14-(A,B,C)-100D").m_nStatus, 404) << "no history in time";
     EXPECT_LT(SecondsSince(start), 3.5);
+    m_upstream.ReleaseDelays();
+}
+
+// A stop does not wait for the source: pages waiting for it answer at once.
+TEST_F(LiveSourceTest, AStopEndsTheWaitingAtOnce)
+{
+    Start({"--upstream-rate", "1000", "--source-wait", "30", "--upstream-timeout", "30"});
+    SFakeAnswer slow;
+    slow.m_strBody = Fixture("yahoo-chart-IBM-5d.json");
+    slow.m_nDelayMs = 25000;
+    m_upstream.Push("IBM", slow);
+    SFetched page;
+    std::thread client([&] { page = Quotes("IBM"); });
+    for (int i = 0; i < 500 && m_upstream.Count("/v8/finance/chart/IBM") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(m_upstream.Count("/v8/finance/chart/IBM"), 1u);
+    const auto start = Clock::now();
+    kill(m_program.m_pid, SIGTERM);
+    EXPECT_EQ(WaitExit(m_program.m_pid), 0);
+    EXPECT_LT(SecondsSince(start), 5.0);
+    std::fclose(m_program.m_out);
+    m_program = {};
+    client.join();
+    EXPECT_EQ(page.m_nStatus, 404) << "answered, as unknown";
     m_upstream.ReleaseDelays();
 }
 
