@@ -83,6 +83,32 @@ SLocalMoment LocalMomentOf(TimePoint when)
     return moment;
 }
 
+SLocalMoment MomentAtOffset(long long utcSeconds, int offsetSeconds)
+{
+    const long long local = utcSeconds + offsetSeconds;
+    long long day = local / 86400;
+    if (local % 86400 < 0)
+        --day;
+    const long long second = local - day * 86400;
+    SLocalMoment moment;
+    moment.m_nDay = static_cast<int>(day);
+    moment.m_nMinuteOfDay = static_cast<int>(second / 60);
+    moment.m_nSecond = static_cast<int>(second % 60);
+    return moment;
+}
+
+int UsEasternOffset(long long utcSeconds)
+{
+    const int year = CivilFromDays(MomentAtOffset(utcSeconds, -5 * 3600).m_nDay).m_nYear;
+    const auto sunday = [year](int month, int nth) {
+        const int first = DaysFromCivil({year, month, 1});
+        return first + (7 - WeekdayOf(first)) % 7 + 7 * (nth - 1);
+    };
+    const long long summerFrom = sunday(3, 2) * 86400LL + 7 * 3600;  // 2:00 EST
+    const long long summerUntil = sunday(11, 1) * 86400LL + 6 * 3600; // 2:00 EDT
+    return utcSeconds >= summerFrom && utcSeconds < summerUntil ? -4 * 3600 : -5 * 3600;
+}
+
 namespace {
 constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

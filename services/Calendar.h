@@ -32,6 +32,12 @@ int TradingDayOnOrBefore(int day);
 SDate AddMonths(const SDate& date, int months); // day clamped to the month's length
 
 SLocalMoment LocalMomentOf(TimePoint when);
+// Where a moment given in seconds since 1970 (UTC) lies at a fixed offset from UTC
+// (an exchange's local time, as a live source states it).
+SLocalMoment MomentAtOffset(long long utcSeconds, int offsetSeconds);
+// US Eastern time's offset from UTC at a moment: -5 h, or -4 h from the second
+// Sunday of March (2:00) to the first Sunday of November (2:00).
+int UsEasternOffset(long long utcSeconds);
 
 // "Dec 16, 1999"
 std::string FormatLongDate(int day);

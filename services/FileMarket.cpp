@@ -1,5 +1,6 @@
 #include "services/FileMarket.h"
 
+#include "services/Csv.h"
 #include "services/PriceText.h"
 #include "services/Text.h"
 
@@ -12,20 +13,17 @@
 
 namespace {
 
-std::vector<std::string> Fields(std::string_view line)
-{
-    std::vector<std::string> fields;
-    for (std::string_view field : Split(line, ','))
-        fields.emplace_back(Trim(field));
-    return fields;
-}
-
+// Symbols the quote pages can carry and a history file can be named after: letters,
+// digits and . - ^ = _ (BRK.B, BRK-B, ^DJI, EURUSD=X), at most 32 of them. A '/'
+// never, so a symbol cannot lead out of the history folder.
 bool IsSymbol(std::string_view symbol)
 {
-    if (symbol.empty() || symbol.size() > 16)
+    if (symbol.empty() || symbol.size() > 32)
         return false;
-    return std::all_of(symbol.begin(), symbol.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; });
+    return std::all_of(symbol.begin(), symbol.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '^' || c == '=' ||
+               c == '_';
+    });
 }
 
 std::optional<EListing> ListingOf(std::string_view text)
@@ -39,35 +37,43 @@ std::optional<EListing> ListingOf(std::string_view text)
     return std::nullopt;
 }
 
-// Splits text into lines, with their numbers counted from 1.
+// Calls f with the fields of every record of a CSV text but a heading (a first
+// record whose first field is the word heading); an error names the record's line.
 template <typename F>
-std::optional<std::string> ForEachLine(std::string_view text, F&& f)
+std::optional<std::string> ForEachRecord(std::string_view text, std::string_view heading, F&& f)
 {
-    int number = 0;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const std::string trimmed(Trim(line));
-        if (trimmed.empty() || trimmed.front() == '#')
+    CCsvReader reader(text);
+    SCsvRecord record;
+    std::string error;
+    bool first = true;
+    while (reader.Next(record, error)) {
+        const bool isHeading = first && Lower(record.m_fields.front()) == heading;
+        first = false;
+        if (isHeading)
             continue;
-        if (auto error = f(number, trimmed))
-            return "line " + std::to_string(number) + ": " + *error;
+        if (auto fault = f(record.m_fields))
+            return "line " + std::to_string(record.m_nLine) + ": " + *fault;
     }
+    if (!error.empty())
+        return error;
     return std::nullopt;
 }
 
-bool StartsWithWord(const std::string& line, std::string_view word)
+// A calendar date "YYYY-MM-DD" that exists (no February 30th).
+std::optional<SDate> ReadDate(const std::string& text)
 {
-    if (line.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != word[i])
-            return false;
-    return true;
+    SDate date;
+    char dash1 = 0;
+    char dash2 = 0;
+    std::istringstream in(text);
+    if (!(in >> date.m_nYear >> dash1 >> date.m_nMonth >> dash2 >> date.m_nDay) || dash1 != '-' || dash2 != '-' ||
+        !in.eof() || date.m_nYear < 1900 || date.m_nYear > 9999 || date.m_nMonth < 1 || date.m_nMonth > 12 ||
+        date.m_nDay < 1 || date.m_nDay > 31)
+        return std::nullopt;
+    const SDate back = CivilFromDays(DaysFromCivil(date));
+    if (back.m_nDay != date.m_nDay || back.m_nMonth != date.m_nMonth)
+        return std::nullopt;
+    return date;
 }
 
 std::optional<std::string> ReadFile(const std::string& path)
@@ -85,15 +91,12 @@ std::optional<std::string> ReadFile(const std::string& path)
 CParsed<SFileQuotes> ParseQuotesCsv(std::string_view text, int day, int minuteOfDay)
 {
     SFileQuotes data;
-    const auto error = ForEachLine(text, [&](int number, const std::string& line) -> std::optional<std::string> {
-        if (number == 1 && StartsWithWord(line, "symbol"))
-            return std::nullopt;
-        const std::vector<std::string> f = Fields(line);
+    const auto error = ForEachRecord(text, "symbol", [&](const std::vector<std::string>& f) -> std::optional<std::string> {
         if (f.size() < 6 || f.size() > 8)
             return "expected symbol,last,change,high,low,volume[,exchange[,name]] but found " +
                    std::to_string(f.size()) + " fields";
         if (!IsSymbol(f[0]))
-            return "the symbol \"" + f[0] + "\" is not letters, digits and dots";
+            return "the symbol \"" + f[0] + "\" is not a symbol (letters, digits and . - ^ = _, at most 32)";
         SQuote q;
         q.m_instrument.m_strSymbol = NormalizeSymbol(f[0]);
         if (data.m_bySymbol.count(q.m_instrument.m_strSymbol))
@@ -143,22 +146,14 @@ CParsed<SFileQuotes> ParseQuotesCsv(std::string_view text, int day, int minuteOf
 CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text)
 {
     std::vector<SBar> bars;
-    const auto error = ForEachLine(text, [&](int number, const std::string& line) -> std::optional<std::string> {
-        if (number == 1 && StartsWithWord(line, "date"))
-            return std::nullopt;
-        const std::vector<std::string> f = Fields(line);
+    const auto error = ForEachRecord(text, "date", [&](const std::vector<std::string>& f) -> std::optional<std::string> {
         if (f.size() != 6)
             return "expected date,open,high,low,close,volume but found " + std::to_string(f.size()) + " fields";
-        SDate date;
-        char dash1 = 0;
-        char dash2 = 0;
-        std::istringstream in(f[0]);
-        if (!(in >> date.m_nYear >> dash1 >> date.m_nMonth >> dash2 >> date.m_nDay) || dash1 != '-' ||
-            dash2 != '-' || date.m_nMonth < 1 || date.m_nMonth > 12 || date.m_nDay < 1 || date.m_nDay > 31 ||
-            date.m_nYear < 1900 || date.m_nYear > 9999 || !in.eof())
-            return "the date \"" + f[0] + "\" is not YYYY-MM-DD";
+        const auto date = ReadDate(f[0]);
+        if (!date)
+            return "the date \"" + f[0] + "\" is not a date of the calendar as YYYY-MM-DD";
         SBar bar;
-        bar.m_nDay = DaysFromCivil(date);
+        bar.m_nDay = DaysFromCivil(*date);
         const std::array<double*, 4> prices{&bar.m_dOpen, &bar.m_dHigh, &bar.m_dLow, &bar.m_dClose};
         for (std::size_t i = 0; i < 4; ++i) {
             const auto price = ParsePriceText(f[i + 1]);
@@ -279,8 +274,8 @@ std::vector<SBar> CFileMarket::History(std::string_view symbol, TimePoint)
     const auto instrument = Find(symbol);
     if (!instrument || m_strHistoryDir.empty())
         return {};
-    // The symbol is a known one (letters, digits, dots, no leading dot), so it
-    // cannot lead outside the folder.
+    // The symbol is a known one (letters, digits and . - ^ = _; no leading dot), so
+    // it cannot lead outside the folder.
     if (instrument->m_strSymbol.front() == '.')
         return {};
     const std::string path = m_strHistoryDir + "/" + instrument->m_strSymbol + ".csv";

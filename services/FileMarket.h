@@ -1,17 +1,18 @@
 #pragma once
 // A market read from the user's own files instead of the simulation.
 //
-// The quotes file is CSV, one instrument a line:
+// The quotes file is CSV as spreadsheets write it (a name with a comma in double
+// quotes), one instrument a record:
 //   symbol,last,change,high,low,volume[,exchange[,name]]
-// with prices such as 12, 12.375 or 12 3/8, changes with an optional sign,
-// volumes with or without thousands separators, the exchange NYSE, NASDAQ, AMEX,
-// OTC, FUND or INDEX (OTC when left out). A first line starting with "symbol" is
-// a heading; blank lines and lines starting with '#' are skipped. The file is read
+// with symbols of letters, digits and . - ^ = _ (BRK.B, BRK-B), prices such as
+// 12, 12.375 or 12 3/8, changes with an optional sign, volumes with or without
+// thousands separators, the exchange NYSE, NASDAQ, AMEX, OTC, FUND or INDEX (OTC
+// when left out). A first record whose first field is "symbol" is a heading; blank lines and lines starting with '#' are skipped. The file is read
 // again when it changes; a file with a fault is reported with its line and the
 // data read before stays in service.
 //
 // The history folder holds one SYMBOL.csv per instrument with lines
-//   date,open,high,low,close,volume   (date as YYYY-MM-DD)
+//   date,open,high,low,close,volume   (date as YYYY-MM-DD, a day of the calendar)
 // for the charts.
 
 #include "services/ChartRequests.h"
@@ -35,7 +36,7 @@ CParsed<SFileQuotes> ParseQuotesCsv(std::string_view text, int day, int minuteOf
 // Reads a history file's text, in date order.
 CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text);
 
-class CFileMarket final : public CMarket {
+class CFileMarket final : public CLocalMarket {
 public:
     // The quotes file is looked at again at most once every recheck.
     CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log,
@@ -47,6 +48,7 @@ public:
     std::optional<SInstrument> Find(std::string_view symbol) override;
     std::optional<SQuote> QuoteOf(std::string_view symbol, TimePoint now) override;
     std::vector<SQuote> ListedQuotes(EListing exchange, TimePoint now) override;
+    using CLocalMarket::History;
     std::vector<SBar> History(std::string_view symbol, TimePoint now) override;
     std::optional<SIntraday> Intraday(std::string_view symbol, TimePoint now) override;
 

@@ -56,6 +56,26 @@ SReply HomePage()
 
 } // namespace
 
+int FirstDayFor(TimePoint now, int count, EChartUnit unit)
+{
+    // Calendar days that hold count bars of the unit, with room for holidays.
+    int days = 0;
+    switch (unit) {
+    case EChartUnit::Days: days = count * 7 / 5 + 10; break;
+    case EChartUnit::Weeks: days = count * 7 + 7; break;
+    case EChartUnit::Months: days = (count + 1) * 31; break;
+    }
+    return LocalMomentOf(now).m_nDay - days;
+}
+
+int FirstDayFor(TimePoint now, int months)
+{
+    // The window's months, and a year and a half before them from which the
+    // indicators start (the longest average is 250 days).
+    const int today = LocalMomentOf(now).m_nDay;
+    return DaysFromCivil(AddMonths(CivilFromDays(today), -months)) - 550;
+}
+
 SReply ErrorReply(int status, std::string_view message)
 {
     SReply reply;
@@ -72,6 +92,7 @@ CPageService::CPageService(std::shared_ptr<CMarket> market, ClockFunction clock)
 
 SReply CPageService::Handle(std::string_view target, const std::string& linkHost, int linkPort) const
 {
+    m_market->BeginPage();
     const auto [path, query] = SplitTarget(target);
     if (path == kQuotePath)
         return QuotePage(query);
@@ -105,12 +126,12 @@ SReply CPageService::QuotePage(std::string_view query) const
     if (symbols.size() > kMaxSymbols)
         return ErrorReply(413, "Too many symbols: one request may carry at most " + std::to_string(kMaxSymbols) + ".");
 
-    const TimePoint now = m_clock();
+    std::vector<std::optional<SQuote>> quotes = m_market->Quotes(symbols, m_clock());
     std::vector<SQuoteRow> rows;
     rows.reserve(symbols.size());
-    for (const std::string& symbol : symbols)
-        if (auto quote = m_market->QuoteOf(symbol, now))
-            rows.push_back({symbol, std::move(*quote)});
+    for (std::size_t i = 0; i < symbols.size() && i < quotes.size(); ++i)
+        if (quotes[i])
+            rows.push_back({symbols[i], std::move(*quotes[i])});
 
     SReply reply;
     if (symbols.size() == 1) {
@@ -132,20 +153,28 @@ SReply CPageService::SummaryPage(std::string_view pageName) const
     if (!exchange)
         return ErrorReply(404, "Not found: the summary pages are nyset.html, nasdaqt.html and amext.html.");
     const TimePoint now = m_clock();
-    std::vector<SQuote> quotes = m_market->ListedQuotes(*exchange, now);
-    if (quotes.size() < kSummaryRows)
-        return ErrorReply(503, "Summary unavailable: the market data lists " + std::to_string(quotes.size()) +
-                                   " stocks on this exchange and a summary needs at least ten.");
-    int day = quotes.front().m_nDay;
-    int minute = quotes.front().m_nMinuteOfDay;
-    for (const SQuote& q : quotes) {
-        if (q.m_nDay > day || (q.m_nDay == day && q.m_nMinuteOfDay > minute)) {
-            day = q.m_nDay;
-            minute = q.m_nMinuteOfDay;
+    std::string reason;
+    const auto lists = m_market->Summary(*exchange, now, reason);
+    if (!lists)
+        return ErrorReply(503, "Summary unavailable: " + reason);
+    // The page is as of its latest quote; a summary without rows, as of now.
+    const SLocalMoment moment = LocalMomentOf(now);
+    int day = -1;
+    int minute = 0;
+    for (const auto* list : {&lists->m_volume, &lists->m_gainers, &lists->m_losers}) {
+        for (const SQuote& q : *list) {
+            if (q.m_nDay > day || (q.m_nDay == day && q.m_nMinuteOfDay > minute)) {
+                day = q.m_nDay;
+                minute = q.m_nMinuteOfDay;
+            }
         }
     }
+    if (day < 0) {
+        day = moment.m_nDay;
+        minute = moment.m_nMinuteOfDay;
+    }
     SReply reply;
-    reply.m_strBody = WriteSummaryPage(*exchange, RankSummary(std::move(quotes)), day, minute);
+    reply.m_strBody = WriteSummaryPage(*exchange, *lists, day, minute);
     return reply;
 }
 
@@ -167,12 +196,13 @@ SReply CPageService::StockChart(std::string_view path) const
     if (!request)
         return ErrorReply(400, request.error());
     const TimePoint now = m_clock();
+    const int firstDay = FirstDayFor(now, request->m_nCount, request->m_unit);
     std::vector<SChartSeries> series;
     for (const std::string& symbol : request->m_symbols) {
         const auto instrument = m_market->Find(symbol);
         if (!instrument || !IsInCompanyTable(instrument->m_listing))
             return ErrorReply(404, "Symbol not found in company table.");
-        series.push_back({*instrument, m_market->History(symbol, now)});
+        series.push_back({*instrument, m_market->History(symbol, now, firstDay)});
     }
     for (SChartSeries& s : series) {
         s.m_bars = LastBars(Aggregate(s.m_bars, request->m_unit), request->m_nCount);
@@ -192,7 +222,10 @@ SReply CPageService::SymbolChart(std::string_view rest, bool fundStyle) const
     const auto instrument = m_market->Find(*symbol);
     if (!instrument)
         return ErrorReply(404, "Not found: no chart for that symbol.");
-    SChartSeries series{*instrument, LastBars(m_market->History(*symbol, m_clock()), kYearChartDays)};
+    const TimePoint now = m_clock();
+    SChartSeries series{*instrument,
+                        LastBars(m_market->History(*symbol, now, FirstDayFor(now, static_cast<int>(kYearChartDays), EChartUnit::Days)),
+                                 kYearChartDays)};
     if (series.m_bars.empty())
         return ErrorReply(404, "Not found: no price history for this symbol.");
     const bool volume = !fundStyle && instrument->m_listing != EListing::Fund;
@@ -204,6 +237,8 @@ SReply CPageService::TechPage(std::string_view query, const std::string& linkHos
     const auto request = ParseTechChartQuery(query);
     if (!request)
         return ErrorReply(400, request.error());
+    if (!m_market->HasHistory())
+        return ErrorReply(404, "Not found: this source gives no price history, so no technical chart.");
     const auto instrument = m_market->Find(request->m_strSymbol);
     if (!instrument)
         return ErrorReply(404, "Not found: no technical chart for that symbol.");
@@ -220,7 +255,8 @@ SReply CPageService::TechImage(std::string_view rest) const
     const auto instrument = m_market->Find(image->m_strSymbol);
     if (!instrument)
         return ErrorReply(404, "Not found: no technical chart for that symbol.");
-    const std::vector<SBar> bars = m_market->History(image->m_strSymbol, m_clock());
+    const TimePoint now = m_clock();
+    const std::vector<SBar> bars = m_market->History(image->m_strSymbol, now, FirstDayFor(now, image->m_nMonths));
     if (bars.empty())
         return ErrorReply(404, "Not found: no price history for this symbol.");
     return GifReply(DrawTechPanel(*image, *instrument, bars));

@@ -2,6 +2,7 @@
 // What each request target answers, independent of the HTTP library: quote pages,
 // market summaries, chart images and technical chart pages, or a clear error.
 
+#include "services/ChartRequests.h"
 #include "services/Market.h"
 
 #include <functional>
@@ -43,3 +44,9 @@ private:
 };
 
 SReply ErrorReply(int status, std::string_view message);
+
+// The first day of history a chart of count bars of a unit needs, counted back
+// from the day of now; and a technical chart of that many months (its indicators
+// start before the window).
+int FirstDayFor(TimePoint now, int count, EChartUnit unit);
+int FirstDayFor(TimePoint now, int months);

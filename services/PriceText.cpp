@@ -119,7 +119,10 @@ std::string PercentText(double percent)
 std::string FractionMarkup(std::string_view text)
 {
     const auto slash = text.find('/');
-    if (slash == std::string_view::npos)
+    // Only a fraction is marked up: a slash between digits ("N/A" stays as it is).
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 >= text.size() ||
+        !std::isdigit(static_cast<unsigned char>(text[slash - 1])) ||
+        !std::isdigit(static_cast<unsigned char>(text[slash + 1])))
         return std::string(text);
     std::size_t start = slash;
     while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])))

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
-class CSimMarket final : public CMarket {
+class CSimMarket final : public CLocalMarket {
 public:
     explicit CSimMarket(std::uint64_t seed);
     ~CSimMarket() override;
@@ -20,6 +20,7 @@ public:
     std::optional<SInstrument> Find(std::string_view symbol) override;
     std::optional<SQuote> QuoteOf(std::string_view symbol, TimePoint now) override;
     std::vector<SQuote> ListedQuotes(EListing exchange, TimePoint now) override;
+    using CLocalMarket::History;
     std::vector<SBar> History(std::string_view symbol, TimePoint now) override;
     std::optional<SIntraday> Intraday(std::string_view symbol, TimePoint now) override;
 

@@ -1,7 +1,5 @@
 #include "services/SummaryPage.h"
 
-#include <algorithm>
-
 namespace {
 
 const char* ChangeColour(double change)
@@ -45,26 +43,6 @@ void WriteSection(std::string& page, const std::string& heading, const std::vect
 }
 
 } // namespace
-
-SSummaryLists RankSummary(std::vector<SQuote> quotes)
-{
-    const auto bySymbol = [](const SQuote& a, const SQuote& b) {
-        return a.m_instrument.m_strSymbol < b.m_instrument.m_strSymbol;
-    };
-    const auto take = [&](auto less) {
-        std::vector<SQuote> sorted = quotes;
-        std::stable_sort(sorted.begin(), sorted.end(), bySymbol);
-        std::stable_sort(sorted.begin(), sorted.end(), less);
-        if (sorted.size() > kSummaryRows)
-            sorted.resize(kSummaryRows);
-        return sorted;
-    };
-    SSummaryLists lists;
-    lists.m_volume = take([](const SQuote& a, const SQuote& b) { return a.m_nVolume > b.m_nVolume; });
-    lists.m_gainers = take([](const SQuote& a, const SQuote& b) { return a.m_dPctChange > b.m_dPctChange; });
-    lists.m_losers = take([](const SQuote& a, const SQuote& b) { return a.m_dPctChange < b.m_dPctChange; });
-    return lists;
-}
 
 std::optional<EListing> SummaryExchangeOf(std::string_view pageName)
 {

@@ -1,10 +1,10 @@
 // tavrin-services: the quote, market summary, chart and technical chart servers
-// Tavrin talks to, backed by a simulated market or the user's own data.
+// Tavrin talks to, backed by a simulated market, the user's own data or a live
+// public source.
 
-#include "services/FileMarket.h"
 #include "services/Options.h"
 #include "services/Services.h"
-#include "services/SimMarket.h"
+#include "services/Sources.h"
 
 #include <csignal>
 #include <iostream>
@@ -43,17 +43,14 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    std::shared_ptr<CMarket> market;
-    if (!options->m_strQuotesFile.empty()) {
-        auto fileMarket = std::make_shared<CFileMarket>(options->m_strQuotesFile, options->m_strHistoryDir, std::cerr);
-        if (!fileMarket->Load(error)) {
-            std::cerr << "tavrin-services: " << error << "\n";
-            return 1;
-        }
-        market = fileMarket;
-    } else {
-        market = std::make_shared<CSimMarket>(options->m_nSeed);
+    const SMadeMarket made = MakeMarket(*options, std::cerr);
+    if (!made.m_market) {
+        std::cerr << "tavrin-services: " << made.m_strError << "\n";
+        return made.m_nExitCode;
     }
+    if (options->m_source.m_bCheck)
+        return RunCheck(*made.m_live, options->m_source.m_checkSymbols, std::cout);
+    const std::shared_ptr<CMarket> market = made.m_market;
     ClockFunction clock = [] { return std::chrono::system_clock::now(); };
     if (options->m_fixedClock)
         clock = [at = *options->m_fixedClock] { return at; };
@@ -73,6 +70,10 @@ int main(int argc, char** argv)
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::cerr << "tavrin-services: stopping (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
+    // Pages waiting for a live source answer at once from what it gave, so the
+    // requests in progress finish without waiting for it.
+    if (made.m_live)
+        made.m_live->StopUpstream();
     services.Stop();
     return 0;
 }

@@ -18,6 +18,8 @@ void FuzzTechChartPage(std::string_view input);
 // A request as tavrin-services reads it: its arrival, its target, query and symbols,
 // and the reply the page service gives.
 void FuzzServiceRequest(std::string_view input);
+// The live sources' JSON answers and the user's data files, as tavrin-services reads them.
+void FuzzMarketData(std::string_view input);
 
 struct CFuzzTarget {
     const char* m_pszName; // the folder name under fuzz/corpus and fuzz/regressions
@@ -30,4 +32,5 @@ inline constexpr CFuzzTarget kFuzzTargets[] = {
     { "market_summary", FuzzMarketSummary },
     { "tech_chart_page", FuzzTechChartPage },
     { "service_request", FuzzServiceRequest },
+    { "market_data", FuzzMarketData },
 };

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks the installed tree: each
 # program runs --version from there and all say the same version, each manual page
 # renders, the desktop entry passes desktop-file-validate and names the file type, the
-# icon is there, and the file type is valid XML that the MIME database takes.
+# icon is there, the file type is valid XML that the MIME database takes, and the
+# systemd user unit starts the installed tavrin-services and passes systemd's check.
 #   check-install.sh BUILD_DIR GUI    (GUI: ON when the desktop program is built)
 set -euo pipefail
 build=$1
@@ -37,6 +38,17 @@ $text"
   done
 done
 echo "installed version $version: ${programs[*]}"
+
+unit="$prefix/lib/systemd/user/tavrin-services.service"
+[ -f "$unit" ] || fail "lib/systemd/user/tavrin-services.service is not installed"
+grep -qxF "ExecStart=$prefix/bin/tavrin-services --quiet \$TAVRIN_SERVICES_OPTIONS" "$unit" ||
+  fail "the unit does not start the installed tavrin-services: $(grep ExecStart "$unit")"
+grep -qxF "EnvironmentFile=-%h/.config/tavrin/services.env" "$unit" || fail "the unit reads no options file"
+if command -v systemd-analyze >/dev/null; then
+  report=$(systemd-analyze verify --man=no "$unit" 2>&1) || fail "systemd-analyze verify: $report"
+  [ -z "$report" ] || fail "systemd-analyze verify: $report"
+fi
+echo "the systemd user unit is valid"
 
 if [ "$gui" = ON ]; then
   desktop="$prefix/share/applications/tavrin.desktop"

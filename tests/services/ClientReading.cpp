@@ -233,9 +233,13 @@ SReadSummary ClientReadSummaryPage(const std::string& page)
     if (summary.m_strExchange.empty())
         return summary;
     const std::string top = "Top 10 " + summary.m_strExchange;
+    // A section ends where the next "Top 10 " heading begins.
     const auto section = [&](const std::string& heading) {
         const auto at = page.find(top + heading);
-        return at == std::string::npos ? std::vector<SReadSummaryRow>{} : ClientReadSummarySection(page.substr(at));
+        if (at == std::string::npos)
+            return std::vector<SReadSummaryRow>{};
+        const auto next = page.find("Top 10 ", at + 1);
+        return ClientReadSummarySection(page.substr(at, next == std::string::npos ? std::string::npos : next - at));
     };
     summary.m_volume = section(" Volume Leaders");
     summary.m_gainers = section(" Percentage Gainers");

@@ -40,6 +40,54 @@ TEST(QuotesCsvTest, ReadsPricesInFractionsAndDecimals)
     EXPECT_EQ(good->m_quotes[2].m_strChange, "-1/16");
 }
 
+// A spreadsheet's CSV: quoted names with commas, doubled quotes and line ends, and
+// symbols with '-' and '^', served so that the client reads them.
+TEST(QuotesCsvTest, ReadsSpreadsheetCsvAndAnySymbolThePagesCarry)
+{
+    const auto data = ParseQuotesCsv("Symbol,Last,Change,High,Low,Volume,Exchange,Name\r\n"
+                                     "BRK-B,412.50,+1.25,413,410,3456789,NYSE,\"Berkshire Hathaway, Inc. Class B\"\r\n"
+                                     "^DJI,39000.10,-12.5,39100,38900,0,INDEX, \"Dow \"\"Industrials\"\"\" \r\n"
+                                     "BRK.A,\"620,000\",0,620000,620000,12,NYSE,\"Berkshire\nClass A\"\n"
+                                     "# a comment after a record that spans two lines\n"
+                                     "EURUSD=X,1.0825,-0.0010,1.09,1.08,0,OTC\n",
+                                     1, 600);
+    ASSERT_FALSE(data) << "a thousands separator in a price is not a price";
+    EXPECT_EQ(data.error().rfind("line 4: the last price \"620,000\"", 0), 0u) << data.error();
+
+    const std::string text = "Symbol,Last,Change,High,Low,Volume,Exchange,Name\r\n"
+                             "BRK-B,412.50,+1.25,413,410,3456789,NYSE,\"Berkshire Hathaway, Inc. Class B\"\r\n"
+                             "^DJI,39000.10,-12.5,39100,38900,0,INDEX, \"Dow \"\"Industrials\"\"\" \r\n"
+                             "BRK.A,620000,0,620000,620000,12,NYSE,\"Berkshire\nClass A\"\n"
+                             "# a comment after a record that spans two lines\n"
+                             "EURUSD=X,1.0825,-0.0010,1.09,1.08,0,OTC\n";
+    const auto good = ParseQuotesCsv(text, 1, 600);
+    ASSERT_TRUE(good) << good.error();
+    ASSERT_EQ(good->m_quotes.size(), 4u);
+    EXPECT_EQ(good->m_quotes[0].m_instrument.m_strSymbol, "BRK-B");
+    EXPECT_EQ(good->m_quotes[0].m_instrument.m_strName, "BERKSHIRE HATHAWAY, INC. CLASS B");
+    EXPECT_EQ(good->m_quotes[1].m_instrument.m_strSymbol, "^DJI");
+    EXPECT_EQ(good->m_quotes[1].m_instrument.m_strName, "DOW \"INDUSTRIALS\"");
+    EXPECT_EQ(good->m_quotes[2].m_instrument.m_strName, "BERKSHIRE\nCLASS A");
+    EXPECT_EQ(good->m_quotes[3].m_instrument.m_strSymbol, "EURUSD=X");
+
+    // Served and read back the way the client reads a quote row.
+    const std::string path = ::testing::TempDir() + "/spreadsheet_quotes.csv";
+    std::ofstream(path, std::ios::binary) << text;
+    std::ostringstream log;
+    auto market = std::make_shared<CFileMarket>(path, "", log);
+    std::string error;
+    ASSERT_TRUE(market->Load(error)) << error;
+    CPageService pages(market, [] { return std::chrono::system_clock::now(); });
+    std::string page = pages.Handle("/money/quote/qc?symbols=BRK-B+%5EDJI", "127.0.0.1", 8611).m_strBody;
+    const auto brk = ClientReadQuoteRow("BRK-B", page);
+    ASSERT_TRUE(brk) << page;
+    EXPECT_EQ(brk->m_strLast, "412.50");
+    EXPECT_EQ(brk->m_strVolume, "3,456,789");
+    const auto dji = ClientReadQuoteRow("^DJI", page);
+    ASSERT_TRUE(dji) << page;
+    EXPECT_EQ(dji->m_strChange, "-12.5");
+}
+
 TEST(QuotesCsvTest, MalformedLinesAreNamedByNumber)
 {
     struct SCase {
@@ -56,6 +104,10 @@ TEST(QuotesCsvTest, MalformedLinesAreNamedByNumber)
         {"IBM,112,1,113,111,5,LSE\n", "line 1: the exchange \"LSE\""},
         {"IBM,112 3/0,1,113,111,5\n", "line 1: the last price"},
         {"IBM,112,1,113 9/8,111,5\n", "line 1: the high"},
+        {"IBM,112,1,113,111,5,NYSE,\"Intl Business\n\nGE,50,1,51,49,5\n", "line 1: a quoted field is not closed"},
+        {"IBM,112,1,113,111,5\nGE,50,1,51,49,5,NYSE,\"General\" Electric\n", "line 2: text follows the closing quote"},
+        {"IBM,112,1,113,111,5\nBRK/B,50,1,51,49,5\n", "line 2: the symbol \"BRK/B\""},
+        {"IBM,112,1,113,111,5\nA+B,50,1,51,49,5\n", "line 2: the symbol \"A+B\""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -135,7 +187,11 @@ TEST(HistoryCsvTest, ReadsAndOrdersDaysAndRejectsBadDates)
     ASSERT_EQ(bars->size(), 2u);
     EXPECT_EQ((*bars)[0].m_nDay, DaysFromCivil({2026, 12, 14}));
     EXPECT_EQ((*bars)[1].m_dClose, 2.5);
-    for (const char* bad : {"2026-13-01,1,1,1,1,1\n", "12/15/2026,1,1,1,1,1\n", "2026-12-15,1,1,1,x,1\n"}) {
+    const auto leap = ParseHistoryCsv("2024-02-29,1,1,1,1,1\n\"2024-03-01\",1,1,1,1,1\n");
+    ASSERT_TRUE(leap) << leap.error();
+    EXPECT_EQ((*leap)[0].m_nDay + 1, (*leap)[1].m_nDay);
+    for (const char* bad : {"2026-13-01,1,1,1,1,1\n", "12/15/2026,1,1,1,1,1\n", "2026-12-15,1,1,1,x,1\n",
+                            "2026-02-30,1,1,1,1,1\n", "2026-02-29,1,1,1,1,1\n", "2026-04-31,1,1,1,1,1\n"}) {
         SCOPED_TRACE(bad);
         const auto parsed = ParseHistoryCsv(bad);
         ASSERT_FALSE(parsed);

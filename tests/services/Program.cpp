@@ -4,11 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
-SProgram Launch(const std::vector<std::string>& args)
+SProgram Launch(const std::vector<std::string>& args, const std::string& errorPath)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -17,6 +23,8 @@ SProgram Launch(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    if (!errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all{TAVRIN_SERVICES_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -53,4 +61,40 @@ int WaitExit(pid_t pid)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+SRun RunProgram(const std::string& path, const std::vector<std::string>& args)
+{
+    static std::atomic<int> runs{0};
+    const std::string stem = std::filesystem::temp_directory_path().string() + "/tavrin_run_" + std::to_string(getpid()) + "_" + std::to_string(runs++);
+    const std::string outPath = stem + ".out";
+    const std::string errPath = stem + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    SRun run;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+        run.m_nStatus = WaitExit(pid);
+    posix_spawn_file_actions_destroy(&actions);
+    run.m_strOut = ReadText(outPath);
+    run.m_strErr = ReadText(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return run;
 }

@@ -72,9 +72,9 @@ TEST_F(SummaryPageTest, UnknownSummaryPageIsNotFound)
     EXPECT_EQ(page.m_strBody.find("Market Summary"), std::string::npos);
 }
 
-// With the user's data, an exchange with fewer than ten stocks gets no page the
-// client would read wrongly (a short section borrows the next one's rows).
-TEST(SummaryFromUserData, TooFewStocksGiveAClearErrorInsteadOfShortSections)
+// With the user's data, an exchange with fewer than ten stocks gets short lists,
+// which the client reads section by section; one with none gets empty lists.
+TEST(SummaryFromUserData, FewStocksGiveShortListsAndNoneGiveEmptyOnes)
 {
     const std::string path = ::testing::TempDir() + "/summary_quotes.csv";
     std::ofstream(path) << "IBM,112,+1,113,110,100,NYSE\nGE,50,-1,51,49,200,NYSE\n";
@@ -83,8 +83,20 @@ TEST(SummaryFromUserData, TooFewStocksGiveAClearErrorInsteadOfShortSections)
     std::string error;
     ASSERT_TRUE(market->Load(error)) << error;
     CPageService pages(market, [] { return std::chrono::system_clock::now(); });
-    const SReply reply = pages.Handle("/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc", "127.0.0.1", 1);
-    EXPECT_EQ(reply.m_nStatus, 503);
-    EXPECT_EQ(reply.m_strBody.find("Market Summary"), std::string::npos);
-    EXPECT_NE(reply.m_strBody.find("2 stocks"), std::string::npos);
+    const SReply nyse = pages.Handle("/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc", "127.0.0.1", 1);
+    EXPECT_EQ(nyse.m_nStatus, 200);
+    const SReadSummary read = ClientReadSummaryPage(nyse.m_strBody);
+    EXPECT_EQ(read.m_strExchange, "NYSE");
+    ASSERT_EQ(read.m_volume.size(), 2u);
+    EXPECT_EQ(read.m_volume[0].m_strSymbol, "GE");
+    ASSERT_EQ(read.m_gainers.size(), 2u);
+    EXPECT_EQ(read.m_gainers[0].m_strSymbol, "IBM");
+    ASSERT_EQ(read.m_losers.size(), 2u);
+    EXPECT_EQ(read.m_losers[0].m_strSymbol, "GE");
+
+    const SReply amex = pages.Handle("/cgi-bin/htx.exe/dbcfiles/amext.html?source=core/dbc", "127.0.0.1", 1);
+    EXPECT_EQ(amex.m_nStatus, 200);
+    const SReadSummary empty = ClientReadSummaryPage(amex.m_strBody);
+    EXPECT_EQ(empty.m_strExchange, "AMEX");
+    EXPECT_TRUE(empty.m_volume.empty() && empty.m_gainers.empty() && empty.m_losers.empty());
 }
