@@ -26,11 +26,5 @@ struct CFuzzTarget {
     void (*m_pEntry)(std::string_view input);
 };
 
-inline constexpr CFuzzTarget kFuzzTargets[] = {
-    { "portfolio", FuzzPortfolio },
-    { "quote_page", FuzzQuotePage },
-    { "market_summary", FuzzMarketSummary },
-    { "tech_chart_page", FuzzTechChartPage },
-    { "service_request", FuzzServiceRequest },
-    { "market_data", FuzzMarketData },
-};
+// Every target of fuzz/targets.txt, in its order: kFuzzTargets.
+#include "FuzzTargetTable.h"
