@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "platform/DisplayText.h"
-#include "platform/ScreenRoom.h"
+#include "widgets/ScreenRoom.h"
 #include "platform/WindowFit.h"
 
 namespace {

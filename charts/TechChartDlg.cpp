@@ -19,7 +19,7 @@
 #include "document/TavrinDoc.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
-#include "platform/ScreenRoom.h"
+#include "widgets/ScreenRoom.h"
 
 namespace {
 // Spelled as the program has always shown it; users' notes and guides name it so.

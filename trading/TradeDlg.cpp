@@ -14,7 +14,7 @@
 
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
-#include "platform/ScreenRoom.h"
+#include "widgets/ScreenRoom.h"
 #include "trading/DialogItems.h"
 #include "trading/TickerListBox.h"
 #include "trading/TradeDates.h"

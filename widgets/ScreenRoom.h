@@ -1,7 +1,7 @@
 #pragma once
 // How large a new window may be: the free area of the screen it opens on, less the
 // frame the window system puts around its owner (the new window has no frame yet).
-// Header only, for the program's windows; the libraries without windows never use it.
+// Header only: widgets/ holds what the windows of every feature share.
 
 #include <QScreen>
 #include <QWidget>
