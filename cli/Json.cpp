@@ -128,7 +128,8 @@ bool CJsonWriter::Flush()
 {
     if (!m_pStream)
         return true;
-    const bool written = m_out.empty() || std::fwrite(m_out.data(), 1, m_out.size(), m_pStream) == m_out.size();
+    if (!m_out.empty() && std::fwrite(m_out.data(), 1, m_out.size(), m_pStream) != m_out.size())
+        m_bWriteFailed = true;
     m_out.clear();
-    return written;
+    return !m_bWriteFailed;
 }

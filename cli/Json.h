@@ -26,7 +26,7 @@ public:
     void Bool(bool value);
 
     const std::string& Text() const { return m_out; }
-    // Writes what is held to the stream given; false when writing failed.
+    // Writes what is held to the stream given; false when any writing so far failed.
     bool Flush();
 
 private:
@@ -40,6 +40,7 @@ private:
 
     static constexpr std::size_t kPiece = 64 * 1024;
     std::FILE* m_pStream = nullptr;
+    bool m_bWriteFailed = false;
     std::string m_out;
     bool m_needComma = false;
 };
