@@ -98,7 +98,7 @@ int RunShowCommand(const CommandArgs& args)
     const int status = CPortfolioRunner(path).Read(doc, &opened);
     // The JSON form tells what the open met even when the file could not be read whole.
     if (json)
-        std::printf("%s\n", DocumentJson(doc, opened, log.Messages()).c_str());
+        WriteDocumentJson(stdout, doc, opened, log.Messages());
     else if (status == kExitOk)
         std::printf("Portfolio %s: %zu ticker%s\n%s\n%s", path.c_str(), doc.m_arrTickers.size(),
             doc.m_arrTickers.size() == 1 ? "" : "s", Describe(doc).c_str(), PortfolioTable(doc).c_str());

@@ -80,9 +80,10 @@ void WriteTicker(CJsonWriter& json, const CStkTicker& ticker)
 
 } // namespace
 
-std::string DocumentJson(const CTavrinDoc& doc, bool opened, const std::vector<CString>& messages)
+namespace {
+
+void WriteDocument(CJsonWriter& json, const CTavrinDoc& doc, bool opened, const std::vector<CString>& messages)
 {
-    CJsonWriter json;
     json.BeginObject();
     json.Key("opened");
     json.Bool(opened);
@@ -127,5 +128,21 @@ std::string DocumentJson(const CTavrinDoc& doc, bool opened, const std::vector<C
     Field(json, "m_nFileVersion", doc.m_nFileVersion);
     json.EndObject();
     json.EndObject();
+}
+
+} // namespace
+
+std::string DocumentJson(const CTavrinDoc& doc, bool opened, const std::vector<CString>& messages)
+{
+    CJsonWriter json;
+    WriteDocument(json, doc, opened, messages);
     return json.Text();
+}
+
+bool WriteDocumentJson(std::FILE* out, const CTavrinDoc& doc, bool opened, const std::vector<CString>& messages)
+{
+    CJsonWriter json(out);
+    WriteDocument(json, doc, opened, messages);
+    const bool written = json.Flush();
+    return std::fputc('\n', out) != EOF && written;
 }

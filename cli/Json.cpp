@@ -1,5 +1,6 @@
 #include "cli/Json.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "platform/Utf8.h"
@@ -78,6 +79,7 @@ void CJsonWriter::EndObject()
 {
     m_out += '}';
     m_needComma = true;
+    Spill();
 }
 
 void CJsonWriter::BeginArray()
@@ -91,6 +93,7 @@ void CJsonWriter::EndArray()
 {
     m_out += ']';
     m_needComma = true;
+    Spill();
 }
 
 void CJsonWriter::Key(std::string_view key)
@@ -110,11 +113,23 @@ void CJsonWriter::String(std::string_view value)
 void CJsonWriter::Number(std::int64_t value)
 {
     Separate();
-    m_out += std::to_string(value);
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    m_out.append(digits, written.ptr);
 }
 
 void CJsonWriter::Bool(bool value)
 {
     Separate();
     m_out += value ? "true" : "false";
+}
+
+bool CJsonWriter::Flush()
+{
+    if (!m_pStream)
+        return true;
+    if (!m_out.empty() && std::fwrite(m_out.data(), 1, m_out.size(), m_pStream) != m_out.size())
+        m_bWriteFailed = true;
+    m_out.clear();
+    return !m_bWriteFailed;
 }

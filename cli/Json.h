@@ -4,11 +4,18 @@
 // for a real character.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 class CJsonWriter {
 public:
+    // Keeps the whole text (Text()).
+    CJsonWriter() = default;
+    // Writes the text to out as it grows, a piece of about 64 KiB at a time, so that a
+    // large document is never held whole; Flush() writes the rest.
+    explicit CJsonWriter(std::FILE* out) : m_pStream(out) {}
+
     void BeginObject();
     void EndObject();
     void BeginArray();
@@ -19,10 +26,21 @@ public:
     void Bool(bool value);
 
     const std::string& Text() const { return m_out; }
+    // Writes what is held to the stream given; false when any writing so far failed.
+    bool Flush();
 
 private:
     void Separate();
+    // Passes the text on to the stream once a piece has gathered.
+    void Spill()
+    {
+        if (m_pStream && m_out.size() >= kPiece)
+            Flush();
+    }
 
+    static constexpr std::size_t kPiece = 64 * 1024;
+    std::FILE* m_pStream = nullptr;
+    bool m_bWriteFailed = false;
     std::string m_out;
     bool m_needComma = false;
 };

@@ -51,9 +51,8 @@ void AppendText(std::string& out, const CStkTicker& ticker, bool first)
     table.AppendTo(out);
 }
 
-void AppendJson(std::string& out, const CStkTicker& ticker, bool first)
+void WriteJson(CJsonWriter& json, const CStkTicker& ticker)
 {
-    CJsonWriter json;
     json.BeginObject();
     json.Key("m_strSymbol");
     json.String(ticker.m_strSymbol.str());
@@ -72,9 +71,6 @@ void AppendJson(std::string& out, const CStkTicker& ticker, bool first)
     }
     json.EndArray();
     json.EndObject();
-    if (!first)
-        out += ',';
-    out += json.Text();
 }
 
 void AppendCsvField(std::string& out, std::string_view bytes)
@@ -121,10 +117,12 @@ std::vector<CStkTicker*> FindTickers(CTavrinDoc& doc, const std::string& symbol)
     return exact.empty() ? alike : exact;
 }
 
-CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format) : m_pOut(out), m_format(format)
+CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format) : m_pOut(out), m_format(format), m_json(out)
 {
     if (format == ETradesFormat::Json) {
-        m_strPending = "{\"tickers\":[";
+        m_json.BeginObject();
+        m_json.Key("tickers");
+        m_json.BeginArray();
     } else if (format == ETradesFormat::Csv) {
         m_strPending = "Symbol";
         for (const CTradeColumn& column : kTradeColumns)
@@ -137,7 +135,7 @@ void CTradesWriter::Add(const CStkTicker& ticker)
 {
     switch (m_format) {
     case ETradesFormat::Text: AppendText(m_strPending, ticker, m_bFirst); break;
-    case ETradesFormat::Json: AppendJson(m_strPending, ticker, m_bFirst); break;
+    case ETradesFormat::Json: WriteJson(m_json, ticker); break;
     case ETradesFormat::Csv: AppendCsv(m_strPending, ticker); break;
     }
     m_bFirst = false;
@@ -147,8 +145,13 @@ void CTradesWriter::Add(const CStkTicker& ticker)
 
 bool CTradesWriter::Finish()
 {
-    if (m_format == ETradesFormat::Json)
-        m_strPending += "]}\n";
+    if (m_format == ETradesFormat::Json) {
+        m_json.EndArray();
+        m_json.EndObject();
+        if (!m_json.Flush())
+            m_bFailed = true;
+        m_strPending += '\n';
+    }
     Put();
     if (std::fflush(m_pOut) != 0)
         m_bFailed = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Json.h"
 #include "document/TavrinDoc.h"
 
 // The tickers a command line names by symbol: those whose symbol is exactly the text,
@@ -38,6 +39,8 @@ private:
 
     std::FILE* m_pOut;
     ETradesFormat m_format;
+    // The JSON form goes straight through one writer for the whole output.
+    CJsonWriter m_json;
     std::string m_strPending;
     bool m_bFirst = true;
     bool m_bFailed = false;

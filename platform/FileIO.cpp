@@ -252,13 +252,18 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
         error = CString(std::strerror(errno));
         return false;
     }
+    // Read straight into the buffer, sized to the file and one byte more, so that a file
+    // that has not grown is read whole by one read(2) and its end seen by the next. A
+    // file that grows meanwhile (or reports no size) doubles the buffer as it goes.
     std::string data;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        data.reserve(static_cast<std::size_t>(info.st_size));
+    std::size_t size = 0;
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    data.resize(sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
     const CFileStamp opened = StampOf(info);
-    char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (size == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t got = ::read(fd, data.data() + size, data.size() - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -268,9 +273,10 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
         }
         if (got == 0)
             break;
-        data.append(buffer, static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    data.resize(size);
     bytes = std::move(data);
     stamp = opened;
     return true;

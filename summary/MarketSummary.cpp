@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,23 @@ struct CHeading {
     int m_nSection = -1;
 };
 
+// The next marker in page at or after from, or npos. "Top 10 " and "TICKER=" begin
+// with the letter that begins most tags, where a search for the first character would
+// stop again and again: memmem skips on the whole marker instead.
+size_t FindMarker(std::string_view page, std::string_view marker, size_t from)
+{
+    if (from >= page.size())
+        return npos;
+    const void* at = ::memmem(page.data() + from, page.size() - from, marker.data(), marker.size());
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - page.data()) : npos;
+}
+
 // Every "Top 10 " of the page, in order, found in one pass. ("Top 10 " cannot overlap
 // itself, so the search goes on after each one.)
 std::vector<CHeading> FindHeadings(std::string_view page)
 {
     std::vector<CHeading> headings;
-    for (size_t at = page.find(kTopTen); at != npos; at = page.find(kTopTen, at + kTopTen.size())) {
+    for (size_t at = FindMarker(page, kTopTen, 0); at != npos; at = FindMarker(page, kTopTen, at + kTopTen.size())) {
         CHeading heading;
         heading.m_nAt = at;
         const std::string_view rest = page.substr(at + kTopTen.size());
@@ -138,7 +150,7 @@ void CMarketSummary::ParseSummarySection(std::string_view text, COwningArray<CSt
 {
     CStkTicker* entry = nullptr; // the entry this call appended last
     for (int pass = 0; pass < kSummaryRows; ++pass) {
-        if (const size_t at = text.find(kTicker); at != npos) {
+        if (const size_t at = FindMarker(text, kTicker, 0); at != npos) {
             const size_t open = text.find('>', at + kTicker.size());
             if (open == npos) {
                 text.remove_prefix(at + kTicker.size());

@@ -164,15 +164,22 @@ CListViewEx::CListViewEx(QWidget* parent)
     }
     connect(m_pReport->header(), &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
     connect(m_pReport->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        ForgetSelectedRuns();
         // The highlight band may reach past the columns: repaint the rows whole.
         m_pReport->viewport()->update();
         OnSelectionChanged();
     });
     connect(m_pReport->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { m_pReport->viewport()->update(); });
-    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { OnSelectionChanged(); });
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { OnSelectionChanged(); });
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { OnSelectionChanged(); });
+    // The selection model has moved its ranges with the rows by the time these arrive
+    // (it listens to the model first).
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetSelectedRuns(); OnSelectionChanged(); });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { ForgetSelectedRuns(); OnSelectionChanged(); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { ForgetSelectedRuns(); OnSelectionChanged(); });
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, [this] { ForgetSelectedRuns(); });
+    connect(&m_model, &QAbstractItemModel::rowsMoved, this, [this] { ForgetSelectedRuns(); });
+    connect(&m_model, &QAbstractItemModel::columnsInserted, this, [this] { ForgetSelectedRuns(); });
+    connect(&m_model, &QAbstractItemModel::columnsRemoved, this, [this] { ForgetSelectedRuns(); });
     for (CLabelDelegate* delegate : { m_pReportDelegate, m_pIconDelegate })
         connect(delegate, &QAbstractItemDelegate::closeEditor, this,
                 [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) { LabelEditorClosed(hint); });
@@ -407,9 +414,53 @@ void CListViewEx::SetColumnWidth(int column, int width)
     m_pReport->header()->resizeSection(column, std::max(0, width));
 }
 
+const CListViewEx::CRowRuns& CListViewEx::SelectedRuns() const
+{
+    if (m_bSelectedRunsKnown)
+        return m_selectedRuns;
+    m_selectedRuns.clear();
+    const QItemSelection selection = m_pReport->selectionModel()->selection();
+    const int lastColumn = m_model.columnCount() - 1;
+    // A row counts as selected when all its cells are. Rows are selected whole here, so
+    // each range spans every column and its rows are selected; a range over only some
+    // columns (which the lists never make) sends the count to the selection model's
+    // own row by row answer.
+    bool wholeRows = true;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent().isValid())
+            continue;
+        if (range.left() > 0 || range.right() < lastColumn) {
+            wholeRows = false;
+            break;
+        }
+        m_selectedRuns.emplace_back(range.top(), range.bottom());
+    }
+    if (!wholeRows) {
+        m_selectedRuns.clear();
+        for (const QModelIndex& index : m_pReport->selectionModel()->selectedRows())
+            m_selectedRuns.emplace_back(index.row(), index.row());
+    }
+    // Ranges may come in any order and may touch or overlap: merged into disjoint runs.
+    std::sort(m_selectedRuns.begin(), m_selectedRuns.end());
+    std::size_t kept = 0;
+    for (const auto& run : m_selectedRuns) {
+        if (kept > 0 && run.first <= m_selectedRuns[kept - 1].second + 1)
+            m_selectedRuns[kept - 1].second = std::max(m_selectedRuns[kept - 1].second, run.second);
+        else
+            m_selectedRuns[kept++] = run;
+    }
+    m_selectedRuns.resize(kept);
+    m_nSelectedCount = 0;
+    for (const auto& run : m_selectedRuns)
+        m_nSelectedCount += run.second - run.first + 1;
+    m_bSelectedRunsKnown = true;
+    return m_selectedRuns;
+}
+
 int CListViewEx::GetSelectedCount() const
 {
-    return static_cast<int>(m_pReport->selectionModel()->selectedRows().size());
+    SelectedRuns();
+    return m_nSelectedCount;
 }
 
 bool CListViewEx::IsRowSelected(int row) const
@@ -419,21 +470,22 @@ bool CListViewEx::IsRowSelected(int row) const
 
 int CListViewEx::GetNextSelectedItem(int after) const
 {
-    // The selection is a few ranges of rows: walking it row by row costs about the
-    // rows walked, not the rows selected.
-    const QItemSelectionModel* selection = m_pReport->selectionModel();
-    for (int row = std::max(after + 1, 0); row < m_model.GetItemCount(); ++row)
-        if (selection->isRowSelected(row, {}))
-            return row;
-    return -1;
+    const CRowRuns& runs = SelectedRuns();
+    const int from = std::max(after + 1, 0);
+    // The first run that ends at or after `from`.
+    const auto run = std::lower_bound(runs.begin(), runs.end(), from,
+                                      [](const std::pair<int, int>& each, int row) { return each.second < row; });
+    return run == runs.end() ? -1 : std::max(run->first, from);
 }
 
 std::vector<int> CListViewEx::SelectedRows() const
 {
+    const CRowRuns& runs = SelectedRuns();
     std::vector<int> rows;
-    for (const QModelIndex& index : m_pReport->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
+    rows.reserve(static_cast<std::size_t>(m_nSelectedCount));
+    for (const auto& [first, last] : runs)
+        for (int row = first; row <= last; ++row)
+            rows.push_back(row);
     return rows;
 }
 

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <utility>
+#include <vector>
+
 #include "platform/Types.h"
 #include "view/ListModel.h"
 
@@ -94,6 +97,8 @@ public:
     int GetColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
 
+    // The number of selected rows, kept from the selection's ranges as they change, so
+    // that command updates may ask it freely.
     int GetSelectedCount() const;
     // The next selected row after `after` (-1: from the top), or -1.
     int GetNextSelectedItem(int after) const;
@@ -148,6 +153,12 @@ private:
     // is in sight (where the Menu key puts it), else at the list's top left (screen
     // coordinates).
     QPoint KeyboardMenuPoint(QAbstractItemView* list) const;
+    // The selected rows as sorted, disjoint runs of rows (first, last), read from the
+    // selection's ranges (a few, however many rows they hold) once per change.
+    using CRowRuns = std::vector<std::pair<int, int>>;
+    const CRowRuns& SelectedRuns() const;
+    // The selection or the rows changed: the runs are read again when next asked.
+    void ForgetSelectedRuns() { m_bSelectedRunsKnown = false; }
 
     CListModel m_model;
     CReportList* m_pReport;
@@ -163,4 +174,7 @@ private:
     QString m_strEditText;
     bool m_bEditCommitted = false;
     bool m_bEditRunning = false;
+    mutable CRowRuns m_selectedRuns;
+    mutable int m_nSelectedCount = 0;
+    mutable bool m_bSelectedRunsKnown = false;
 };

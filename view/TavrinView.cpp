@@ -229,10 +229,14 @@ int CTavrinView::GetSelectedTicker(CStkTicker*& ticker, int after) const
 
 std::vector<CStkTicker*> CTavrinView::SelectedTickers() const
 {
+    // Up to the first selected row without a ticker (a placeholder being typed).
     std::vector<CStkTicker*> tickers;
-    CStkTicker* ticker = nullptr;
-    for (int row = GetSelectedTicker(ticker, -1); row != -1 && ticker; row = GetSelectedTicker(ticker, row))
+    for (const int row : SelectedRows()) {
+        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
+        if (!ticker)
+            break;
         tickers.push_back(ticker);
+    }
     return tickers;
 }
 

@@ -2,7 +2,7 @@
 // every one armed with both targets and none firing, so every ticker is tested in full:
 // its last price, day high and low and both targets are read. Prices are fractions, as
 // a run shows them until "View Decimals" is chosen, and, for comparison, decimals.
-// The goal is under 5 ms a step. Each figure is the best of several runs; the floor
+// The goal is under 1 ms a step. Each figure is the best of several runs; the floor
 // is one pass over the same tickers that only reads each last price's length.
 
 #include <algorithm>
@@ -75,7 +75,7 @@ double BestFloorMs(const CTavrinDoc& doc)
 
 int main()
 {
-    std::printf("alert step over %d armed tickers, none firing (best of %d; goal under 5 ms)\n", kTickers, kRuns);
+    std::printf("alert step over %d armed tickers, none firing (best of %d; goal under 1 ms)\n", kTickers, kRuns);
     for (const bool decimals : { false, true }) {
         CTavrinDoc doc;
         doc.m_nAlertRepeat = 0;    // test at every call

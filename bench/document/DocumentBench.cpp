@@ -1,6 +1,7 @@
 // Opens and saves a portfolio of 10,000 tickers with ten trades each (or as many as
-// told), next to a plain read and write of the same bytes, and prints both figures and
-// their ratio.
+// told), next to the fastest way to get the same bytes (one read(2) of the cached file
+// into a buffer of its size) and a write of them with fdatasync, and prints both figures
+// and their ratio.
 //   bench_document [tickers] [trades per ticker] [rounds]
 
 #include <chrono>
@@ -131,8 +132,8 @@ int main(int argc, char** argv)
     });
     std::printf("portfolio: %d tickers, %lld trades, %zu bytes (best of %d)\n", tickers,
                 static_cast<long long>(tickers) * trades, bytes.size(), rounds);
-    std::printf("open:  %8.1f ms   plain read:  %8.1f ms   ratio %.1f  (goal: 3 at most)\n", open, plainRead, open / plainRead);
-    std::printf("open:  %8.1f ms   raw read(2): %8.1f ms   ratio %.1f\n", open, rawRead, open / rawRead);
+    std::printf("open:  %8.1f ms   raw read(2): %8.1f ms   ratio %.1f  (goal: 5 at most)\n", open, rawRead, open / rawRead);
+    std::printf("open:  %8.1f ms   istream read: %7.1f ms   ratio %.1f\n", open, plainRead, open / plainRead);
     std::printf("save:  %8.1f ms   plain write: %8.1f ms   ratio %.1f\n", save, plainWrite, save / plainWrite);
     std::printf("save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f  (goal: 3 at most)\n",
         save, plainDurableWrite, save / plainDurableWrite);

@@ -216,7 +216,7 @@ void BenchParse()
     std::printf("  rows read:                                   %8.1f us (%zu rows)\n", parse * 1e6, read);
     std::printf("  string_view::find of an absent needle:       %8.1f us (%s)\n", find * 1e6,
                 found == std::string_view::npos ? "not found" : "found");
-    std::printf("  ratio: %.3f (goal: at most 3)\n", parse / find);
+    std::printf("  ratio: %.3f (goal: at most 2)\n", parse / find);
 }
 
 } // namespace

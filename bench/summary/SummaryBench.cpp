@@ -76,6 +76,6 @@ int main()
     std::printf("  LoadSummaryPage:                             %8.2f us (%zu rows)\n", load * 1e6, rows);
     std::printf("  string_view::find of an absent needle:       %8.2f us (%s)\n", find * 1e6,
                 found == std::string_view::npos ? "not found" : "found");
-    std::printf("  ratio: %.3f (goal: at most 3)\n", load / find);
+    std::printf("  ratio: %.3f (goal: at most 2)\n", load / find);
     return rows == 3 * kSummaryRows ? 0 : 1;
 }

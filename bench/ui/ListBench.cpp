@@ -1,17 +1,22 @@
 // Times the quotes window with a large portfolio (10,000 tickers unless told): rebuilding
 // the list, handling the replies of a full refresh (pages of five symbols each, read and
 // applied, every row rewritten), as the window does on the user-interface thread,
-// sorting by each column (a click on its title), and deleting every row at once (all
-// selected, Delete).
+// sorting by each column (a click on its title), selecting every row, the command
+// states of a menu and the context menu opened with every row selected, and deleting
+// every row at once (all selected, Delete). Work that the window does on its own thread
+// is timed in CPU time of that thread, so that other programs on the machine do not
+// swamp it.
 //   bench_ui [tickers] [rounds]
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,13 @@ std::string RowsPage(int first, int end)
     return page + "</TABLE></HTML>";
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -68,6 +80,7 @@ int main(int argc, char** argv)
         return 1;
     CTavrinView* view = app.GetView();
     CTavrinDoc* doc = app.GetDocument();
+    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     view->StopTimer(view->m_nUpdateTimer);
     view->StopTimer(view->m_nClockTimer);
     view->Feed().StopWorkers();
@@ -85,6 +98,10 @@ int main(int argc, char** argv)
 
     std::vector<double> rebuild;
     std::vector<double> apply;
+    std::vector<double> applyCpu;
+    std::vector<double> selectAll;
+    std::vector<double> commandUpdate;
+    std::vector<double> contextMenu;
     std::vector<std::vector<double>> sorting(CTavrinView::kColumns);
     std::vector<double> removal;
     for (int round = 0; round < rounds; ++round) {
@@ -97,6 +114,7 @@ int main(int argc, char** argv)
         CQuoteFeed& feed = view->Feed();
         feed.m_nOutstanding = static_cast<int>(replies.size());
         timer.restart();
+        const double applyStart = ThreadCpuMs();
         for (auto& [tag, page] : replies) {
             CReadMsg message;
             message.m_strPage = page;
@@ -104,6 +122,7 @@ int main(int argc, char** argv)
         }
         QCoreApplication::processEvents();
         apply.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        applyCpu.push_back(ThreadCpuMs() - applyStart);
         if (doc->m_arrTickers.back()->m_strLastUpdated.IsEmpty()) {
             std::fprintf(stderr, "bench_ui: the replies were not applied\n");
             return 1;
@@ -116,8 +135,22 @@ int main(int argc, char** argv)
             sorting[static_cast<std::size_t>(column)].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
 
-        // Delete every row, then put the tickers back for the next round (not timed).
+        double start = ThreadCpuMs();
         view->ReportList()->selectAll();
+        QCoreApplication::processEvents();
+        selectAll.push_back(ThreadCpuMs() - start);
+        if (view->GetSelectedCount() != tickers) {
+            std::fprintf(stderr, "bench_ui: not every row was selected\n");
+            return 1;
+        }
+        start = ThreadCpuMs();
+        frame->UpdateCommandUI();
+        commandUpdate.push_back(ThreadCpuMs() - start);
+        start = ThreadCpuMs();
+        delete frame->BuildContextMenu();
+        contextMenu.push_back(ThreadCpuMs() - start);
+
+        // Delete every row, then put the tickers back for the next round (not timed).
         timer.restart();
         view->DeleteSelectedTickers();
         QCoreApplication::processEvents();
@@ -131,17 +164,19 @@ int main(int argc, char** argv)
     }
     std::printf("tickers %d, rounds %d (median)\n", tickers, rounds);
     std::printf("rebuild list:            %8.1f ms  (goal: under 150 ms at 100,000)\n", Median(rebuild));
-    std::printf("apply a full refresh:    %8.1f ms  (%zu pages of up to 5 quotes; goal: under 100 ms at 100,000)\n",
-                Median(apply), replies.size());
+    std::printf("apply a full refresh:    %8.1f ms, %.1f ms of CPU  (%zu pages of up to 5 quotes; goal: under 100 ms of CPU at 100,000)\n",
+                Median(apply), Median(applyCpu), replies.size());
     double slowestSort = 0;
     std::printf("sort by column:         ");
     for (const std::vector<double>& column : sorting) {
         std::printf(" %.1f", Median(column));
         slowestSort = std::max(slowestSort, Median(column));
     }
-    std::printf(" ms\nsort, slowest column:    %8.1f ms  (goal: under 300 ms at 100,000)\n", slowestSort);
-    std::printf("delete every row:        %8.1f ms  (goals: under 200 ms at 10,000, under 1 s at 100,000)\n",
-                Median(removal));
+    std::printf(" ms\nsort, slowest column:    %8.1f ms  (goal: under 150 ms at 100,000)\n", slowestSort);
+    std::printf("select all:              %8.1f ms of CPU  (goal: under 20 ms at 100,000)\n", Median(selectAll));
+    std::printf("command update, all selected: %5.1f ms of CPU  (goal: under 20 ms at 100,000)\n", Median(commandUpdate));
+    std::printf("context menu, all selected:   %5.1f ms of CPU  (goal: under 20 ms at 100,000)\n", Median(contextMenu));
+    std::printf("delete every row:        %8.1f ms  (goal: under 300 ms at 100,000)\n", Median(removal));
     app.GetMainWnd()->close();
     return 0;
 }

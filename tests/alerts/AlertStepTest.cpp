@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "quotes/PriceAlert.h"
@@ -112,6 +114,55 @@ TEST_F(AlertStepTest, TwoTickersInOneStepGiveOneActionAndBothLamps)
     EXPECT_EQ(a->m_lvItem.iImage, kLamp);
     EXPECT_EQ(b->m_lvItem.iImage, kBase + 2);
     EXPECT_EQ(c->m_lvItem.iImage, kLamp);
+}
+
+// The step keeps the numbers of the texts it read: a text changed behind its back in
+// any way (the same length, another target, a text too long to keep, a ticker moved to
+// another place) is read anew.
+TEST_F(AlertStepTest, AStepReadsEveryChangedTextAnew)
+{
+    m_doc.m_nAlertRepeat = 1;
+    m_doc.m_nAlertFrequency = 1;
+    CStkTicker* a = AddWithHighTarget("A", "200 1/2");
+    CStkTicker* b = AddWithHighTarget("B", "300");
+    a->m_strLast = "112 3/8";
+    b->m_strLast = "100";
+    // With two tickers, the first moved to the end swaps their places.
+    const auto swapPlaces = [this] {
+        CTickerArray::Items first = m_doc.m_arrTickers.Remove({ m_doc.m_arrTickers[0].get() });
+        m_doc.m_arrTickers.push_back(std::move(first.front()));
+    };
+    struct CChange {
+        const char* name;
+        std::function<void()> change;
+        bool fires;
+    };
+    const std::vector<CChange> changes = {
+        { "nothing changed", [] {}, false },
+        { "last of the same length", [a] { a->m_strLast = "201 3/8"; }, true },
+        { "back again", [a] { a->m_strLast = "112 3/8"; }, false },
+        { "target lowered", [a] { a->m_strHighTarget = "100 1/2"; }, true },
+        { "target raised, longer than kept", [a] { a->m_strHighTarget = "1000.00000000000000"; }, false },
+        { "long target lowered", [a] { a->m_strHighTarget = "100.000000000000000"; }, true },
+        { "high of a fund not tested", [a] { a->m_strHighTarget = "150"; a->m_strHigh = "160"; a->m_bMutualFund = TRUE; }, false },
+        { "high of a stock tested", [a] { a->m_bMutualFund = FALSE; }, true },
+        { "places swapped", [a, b, swapPlaces] {
+              a->m_strHigh.Empty();
+              a->m_strHighTarget = "300";
+              b->m_strLast = "301";
+              swapPlaces();
+          }, true },
+        { "swapped back, nothing reached", [b, swapPlaces] {
+              b->m_strLast = "100";
+              swapPlaces();
+          }, false },
+    };
+    for (const CChange& each : changes) {
+        each.change();
+        const CAlertStep step = ClockTickAlert(m_doc, 0, kBase);
+        ASSERT_TRUE(step.bTested) << each.name;
+        EXPECT_EQ(step.Fired() == TRUE, each.fires) << each.name;
+    }
 }
 
 TEST_F(AlertStepTest, EveryTickerIsArmedOrDisarmedByTheFrequency)

@@ -7,6 +7,8 @@
 
 #include "tests/ui/UiFixture.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -189,6 +191,61 @@ TEST_F(ListBehaviourTest, TheSortedColumnShowsItsDirectionUntilTheListIsRebuilt)
     // Rebuilt in the portfolio's order: no column is sorted.
     View()->OnRebuildList();
     EXPECT_EQ(header->sortIndicatorSection(), -1);
+}
+
+TEST_F(ListBehaviourTest, ASelectionOfSeveralRunsIsCountedAndFollowsItsRowsThroughASort)
+{
+    AddTickers({ "EE", "AA", "DD", "BB", "CC", "FF", "GG" });
+    QItemSelectionModel* selection = View()->ReportList()->selectionModel();
+    const auto symbolsOf = [this](const std::vector<int>& rows) {
+        std::vector<std::string> symbols;
+        for (const int row : rows)
+            symbols.push_back(View()->Model().Row(row).texts[0].str());
+        std::sort(symbols.begin(), symbols.end());
+        return symbols;
+    };
+    // Runs given out of order, one overlapping another and one touching it.
+    SelectRows({ 5 });
+    selection->select(QItemSelection(View()->Model().index(2, 0), View()->Model().index(3, 0)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(QItemSelection(View()->Model().index(0, 0), View()->Model().index(2, 0)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Settle();
+    EXPECT_EQ(View()->GetSelectedCount(), 5);
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 0, 1, 2, 3, 5 }));
+    EXPECT_EQ(View()->GetNextSelectedItem(-1), 0);
+    EXPECT_EQ(View()->GetNextSelectedItem(1), 2);
+    EXPECT_EQ(View()->GetNextSelectedItem(3), 5);
+    EXPECT_EQ(View()->GetNextSelectedItem(5), -1);
+    EXPECT_TRUE(IsEnabled(ID_COMPARE_CHARTS));
+
+    // A cell of a row alone is not the row.
+    selection->select(View()->Model().index(6, 1), QItemSelectionModel::Select);
+    Settle();
+    EXPECT_EQ(View()->GetSelectedCount(), 5);
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 0, 1, 2, 3, 5 }));
+    selection->select(View()->Model().index(6, 1), QItemSelectionModel::Deselect);
+
+    // Sorted, the same tickers stay selected wherever their rows went.
+    emit View()->ReportList()->header()->sectionClicked(0);
+    Settle();
+    ASSERT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC", "DD", "EE", "FF", "GG" }));
+    EXPECT_EQ(View()->GetSelectedCount(), 5);
+    EXPECT_EQ(symbolsOf(View()->SelectedRows()), (std::vector<std::string>{ "AA", "BB", "DD", "EE", "FF" }));
+    std::vector<std::string> tickers;
+    for (const CStkTicker* ticker : View()->SelectedTickers())
+        tickers.push_back(ticker->m_strSymbol.str());
+    EXPECT_EQ(tickers, (std::vector<std::string>{ "AA", "BB", "DD", "EE", "FF" }));
+
+    // One row deselected; the rest deleted.
+    selection->select(View()->Model().index(1, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    Settle();
+    EXPECT_EQ(View()->GetSelectedCount(), 4);
+    View()->DeleteSelectedTickers();
+    Settle();
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "BB", "CC", "GG" }));
+    EXPECT_EQ(View()->GetSelectedCount(), 0);
+    EXPECT_FALSE(IsEnabled(ID_DELETE_TICKER));
 }
 
 TEST_F(ListBehaviourTest, AQuoteKeepsTheRowsSelectionAndFocusInEveryMode)
