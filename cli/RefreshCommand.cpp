@@ -5,54 +5,27 @@
 #include <cstdio>
 
 #include "cli/AlertReport.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/FeedRun.h"
 #include "cli/FreshQuotes.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
 
-namespace {
-
-const char kRefreshUsage[] =
-    "tavrin-cli refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
-
-} // namespace
-
-int RunRefreshCommand(const CommandArgs& args)
+int RunRefreshCommand(const CCliCall& call)
 {
     std::string path;
-    bool save = false;
-    bool alerts = false;
-    bool decimals = false;
+    if (const int status = call.OnlyFile(path))
+        return status;
+    const bool save = call.line.Has("--save");
+    const bool alerts = call.line.Has("--alerts");
+    const bool decimals = call.line.Has("--decimals");
     CFetchOptions fetch;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string error;
-        switch (fetch.Parse(args, i, error)) {
-        case CFetchOptions::Taken: continue;
-        case CFetchOptions::Bad: return UsageError(error, kRefreshUsage);
-        case CFetchOptions::NotMine: break;
-        }
-        if (arg == "--save") {
-            save = true;
-        } else if (arg == "--alerts") {
-            alerts = true;
-        } else if (arg == "--decimals") {
-            decimals = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option " + arg, kRefreshUsage);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            return UsageError("more than one file given", kRefreshUsage);
-        }
-    }
-    if (path.empty())
-        return UsageError("no file given", kRefreshUsage);
+    if (const int status = fetch.Read(call))
+        return status;
 
     CMessageLog messages;
-    const CPortfolioRunner runner(path);
+    const CPortfolioRunner runner(call, path);
     CTavrinDoc doc;
     if (const int status = runner.Read(doc))
         return status;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TradeReport.h"
@@ -17,9 +17,6 @@
 #include "trading/TradeGains.h"
 
 namespace {
-
-const char kTradeUsage[] =
-    "tavrin-cli trade FILE SYMBOL buy|sell --shares N --price P [--commission C] [--date MM/DD/YY]";
 
 // Takes a run of 1 to maxDigits decimal digits from the front of text.
 std::optional<std::string_view> TakeDigits(std::string_view& text, std::size_t maxDigits = 9)
@@ -59,56 +56,37 @@ bool IsShareCount(std::string_view text)
 
 } // namespace
 
-int RunTradeCommand(const CommandArgs& args)
+int RunTradeCommand(const CCliCall& call)
 {
-    std::vector<std::string> words;
-    std::optional<std::string> shares, price, commission, date;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::optional<std::string>* option = nullptr;
-        if (arg == "--shares")
-            option = &shares;
-        else if (arg == "--price")
-            option = &price;
-        else if (arg == "--commission")
-            option = &commission;
-        else if (arg == "--date")
-            option = &date;
-        if (option) {
-            if (++i == args.size())
-                return UsageError(arg + " needs a value", kTradeUsage);
-            *option = args[i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option " + arg, kTradeUsage);
-        } else {
-            words.push_back(arg);
-        }
-    }
+    const std::vector<std::string>& words = call.line.m_words;
+    const auto given = [&call](const char* option) {
+        const std::string* value = call.line.Value(option);
+        return value ? std::optional<std::string>(*value) : std::nullopt;
+    };
+    const std::optional<std::string> shares = given("--shares"), price = given("--price"),
+                                     commission = given("--commission"), date = given("--date");
     if (words.size() != 3)
-        return UsageError("trade takes a file, a symbol and buy or sell", kTradeUsage);
+        return call.UsageError("trade takes a file, a symbol and buy or sell");
     const std::string& path = words[0];
     const std::string& symbol = words[1];
     if (path.empty() || symbol.empty())
-        return UsageError("an empty file name or symbol", kTradeUsage);
+        return call.UsageError("an empty file name or symbol");
     if (words[2] != "buy" && words[2] != "sell")
-        return UsageError("the trade must be buy or sell, not " + words[2], kTradeUsage);
+        return call.UsageError("the trade must be buy or sell, not " + words[2]);
     if (!shares || !IsShareCount(*shares))
-        return UsageError("--shares needs a whole number of shares above 0" + (shares ? ", not " + *shares : ""),
-            kTradeUsage);
+        return call.UsageError("--shares needs a whole number of shares above 0" + (shares ? ", not " + *shares : ""));
     if (!price || !IsPriceText(*price))
-        return UsageError("--price needs a price such as 12, 12.375 or \"12 3/8\"" + (price ? ", not " + *price : ""),
-            kTradeUsage);
+        return call.UsageError("--price needs a price such as 12, 12.375 or \"12 3/8\"" + (price ? ", not " + *price : ""));
     // The commission is read as a plain number (a fraction would count as its whole part).
     if (commission && !IsDecimal(*commission))
-        return UsageError("--commission needs an amount such as 9.95, not " + *commission, kTradeUsage);
+        return call.UsageError("--commission needs an amount such as 9.95, not " + *commission);
     if (date && !IsTradeDate(*date))
-        return UsageError("--date needs a date that exists, such as 05/14/97 or 05/14/1997, not " + *date,
-            kTradeUsage);
+        return call.UsageError("--date needs a date that exists, such as 05/14/97 or 05/14/1997, not " + *date);
 
     CMessageLog log;
     CTavrinDoc doc;
     std::string report;
-    const int status = CPortfolioRunner(path).Change(doc, [&](CTavrinDoc& opened) {
+    const int status = CPortfolioRunner(call, path).Change(doc, [&](CTavrinDoc& opened) {
         const std::vector<CStkTicker*> found = FindTickers(opened, symbol);
         if (found.empty()) {
             std::fprintf(stderr, "tavrin-cli: %s holds no ticker %s\n", path.c_str(), symbol.c_str());

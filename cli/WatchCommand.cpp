@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "cli/AlertReport.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/FeedRun.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-const char kWatchUsage[] = "tavrin-cli watch FILE [--server ENTRY=ADDRESS]...";
 const char kKeysText[] = "r refresh  q quit";
 
 // How long the loop runs replies before it looks at the keys, the clock and the
@@ -287,33 +286,19 @@ int RunTables(CTavrinDoc& doc)
 
 } // namespace
 
-int RunWatchCommand(const CommandArgs& args)
+int RunWatchCommand(const CCliCall& call)
 {
+    // The schedule decides when a refresh ends: watch takes --server but no --timeout.
     std::string path;
+    if (const int status = call.OnlyFile(path))
+        return status;
     CFetchOptions fetch;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // The schedule decides when a refresh ends; no time-out takes part.
-        if (arg == "--timeout")
-            return UsageError("unknown option " + arg, kWatchUsage);
-        std::string error;
-        switch (fetch.Parse(args, i, error)) {
-        case CFetchOptions::Taken: continue;
-        case CFetchOptions::Bad: return UsageError(error, kWatchUsage);
-        case CFetchOptions::NotMine: break;
-        }
-        if (!arg.empty() && arg[0] == '-')
-            return UsageError("unknown option " + arg, kWatchUsage);
-        if (!path.empty())
-            return UsageError("more than one file given", kWatchUsage);
-        path = arg;
-    }
-    if (path.empty())
-        return UsageError("no file given", kWatchUsage);
+    if (const int status = fetch.Read(call))
+        return status;
 
     CMessageLog messages;
     CTavrinDoc doc;
-    if (const int status = CPortfolioRunner(path).Read(doc))
+    if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
     CStopSignals signals;
     return isatty(STDOUT_FILENO) ? RunBoard(doc, path) : RunTables(doc);
