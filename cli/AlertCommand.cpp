@@ -35,22 +35,18 @@ int RunAlertCommand(const CCliCall& call)
     const int status = CPortfolioRunner(call, path).Change(doc, [&](CTavrinDoc& opened) {
         // The price format is not stored: "View Decimals" holds for this run only.
         opened.m_nPriceFormat = decimals ? 1 : 0;
-        // Every row of the symbol, as the dialog would list each of them.
-        for (const auto& ticker : opened.m_arrTickers) {
-            if (ticker->m_strSymbol != symbol.c_str())
-                continue;
-            // An option left out keeps the target the dialog would show.
-            const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
-            const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
-            ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
-            report += FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
-                ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
-                ticker->m_bAlert ? "alert armed" : "no alert").str();
-        }
-        if (report.empty()) {
+        CStkTicker* ticker = opened.FindTypedTicker(symbol.c_str());
+        if (!ticker) {
             std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(), symbol.c_str());
             return kExitFailed;
         }
+        // An option left out keeps the target the dialog would show.
+        const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
+        const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
+        ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
+        report = FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
+            ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
+            ticker->m_bAlert ? "alert armed" : "no alert").str();
         return kExitOk;
     });
     // What the band is now, once it is in the file.

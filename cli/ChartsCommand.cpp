@@ -17,19 +17,6 @@
 
 namespace {
 
-// The record a symbol names, found as the quotes list finds a row: upper-cased first
-// when the document asks for upper case, then compared exactly, in portfolio order
-// (the list's order after it is built).
-CStkTicker* FindPortfolioTicker(const CTavrinDoc& doc, CString symbol)
-{
-    if (doc.m_bUpperCase)
-        symbol.MakeUpper();
-    for (const auto& ticker : doc.m_arrTickers)
-        if (ticker->m_strSymbol == symbol)
-            return ticker.get();
-    return nullptr;
-}
-
 // Where the feed's replies end up: written files on standard output, failures on
 // standard error. Price charts are written by the workers; technical chart pages here.
 class CChartsReport : public CQuoteFeedObserver {
@@ -41,7 +28,7 @@ public:
     void OnTechChartPage(const CString& symbol, const CString& page) override
     {
         const CTechPageResult result = SaveTechChartPage(
-            m_doc, symbol, page, [this](const CString& text) { return FindPortfolioTicker(m_doc, text); });
+            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); });
         switch (result.m_outcome) {
         case CTechPageResult::Written:
             Written(result.m_strFile);
@@ -109,7 +96,7 @@ int RunChartsCommand(const CCliCall& call)
     // The symbols stand for the rows selected, in the order given; a row is selected once.
     CTickerSelection selection;
     for (const std::string& symbol : symbols) {
-        CStkTicker* ticker = FindPortfolioTicker(doc, symbol);
+        CStkTicker* ticker = doc.FindTypedTicker(symbol.c_str());
         if (!ticker)
             return call.UsageError(symbol + " is not in the portfolio " + path);
         if (std::find(selection.begin(), selection.end(), ticker) == selection.end())

@@ -38,14 +38,12 @@ int RunTradesCommand(const CCliCall& call)
     }
     bool unknown = false;
     for (const std::string& symbol : symbols) {
-        const std::vector<CStkTicker*> found = FindTickers(doc, symbol);
-        if (found.empty()) {
+        CStkTicker* ticker = doc.FindTypedTicker(symbol.c_str());
+        if (!ticker) {
             std::fprintf(stderr, "tavrin-cli: %s holds no ticker %s\n", path.c_str(), symbol.c_str());
             unknown = true;
-        }
-        for (CStkTicker* ticker : found) {
-            if (std::find(chosen.begin(), chosen.end(), ticker) == chosen.end())
-                chosen.push_back(ticker);
+        } else if (std::find(chosen.begin(), chosen.end(), ticker) == chosen.end()) {
+            chosen.push_back(ticker);
         }
     }
     if (unknown)
