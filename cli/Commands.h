@@ -29,6 +29,11 @@ int RunTradeCommand(const CCliCall& call);
 int RunAlertsCommand(const CCliCall& call);
 int RunAlertCommand(const CCliCall& call);
 int RunOptionsCommand(const CCliCall& call);
+int RunAddCommand(const CCliCall& call);
+int RunRemoveCommand(const CCliCall& call);
+int RunImportCommand(const CCliCall& call);
+int RunValueCommand(const CCliCall& call);
+int RunExportCommand(const CCliCall& call);
 int RunWatchCommand(const CCliCall& call);
 
 // What `options --help` adds to the usage: each NAME with its page and control.

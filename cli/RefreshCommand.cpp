@@ -6,6 +6,7 @@
 
 #include "cli/AlertReport.h"
 #include "cli/CliCommand.h"
+#include "cli/ExportFormat.h"
 #include "cli/FeedRun.h"
 #include "cli/FreshQuotes.h"
 #include "cli/MessageLog.h"
@@ -20,6 +21,11 @@ int RunRefreshCommand(const CCliCall& call)
     const bool save = call.line.Has("--save");
     const bool alerts = call.line.Has("--alerts");
     const bool decimals = call.line.Has("--decimals");
+    const bool json = call.line.Has("--json");
+    const bool csv = call.line.Has("--csv");
+    const bool quiet = call.line.Has("--quiet");
+    if (json + csv + quiet > 1)
+        return call.UsageError("--json, --csv and --quiet cannot be given together");
     CFetchOptions fetch;
     if (const int status = fetch.Read(call))
         return status;
@@ -38,7 +44,8 @@ int RunRefreshCommand(const CCliCall& call)
     int unanswered = 0;
     int failed = 0;
     if (!doc.m_arrTickers.empty()) {
-        CFeedRun run(doc, &fresh);
+        // --quiet leaves out the progress texts too; failures are still said.
+        CFeedRun run(doc, &fresh, !quiet);
         run.Feed().BuildQuoteRequests();
         unanswered = run.Finish(fetch.m_timeoutSeconds);
         failed = run.Feed().m_nFailed;
@@ -48,12 +55,19 @@ int RunRefreshCommand(const CCliCall& call)
         std::fprintf(stderr, "tavrin-cli: %d of the requests failed\n", failed);
     fresh.ReportStale(doc);
 
-    std::fputs(QuoteTable(doc).c_str(), stdout);
+    if (json)
+        std::fputs(ExportJson(doc).c_str(), stdout);
+    else if (csv)
+        std::fputs(ExportCsv(doc).c_str(), stdout);
+    else if (!quiet)
+        std::fputs(QuoteTable(doc).c_str(), stdout);
     // Only a quote of this run can reach a band: an old one was reported when it came.
     const std::vector<CReachedBand> reached = alerts
         ? ReachedBands(doc, [&fresh](const CStkTicker& ticker) { return fresh.IsFresh(&ticker); })
         : std::vector<CReachedBand>();
-    if (!reached.empty())
+    // The bands reached follow the table; the exported forms and --quiet tell them by
+    // the exit status alone.
+    if (!reached.empty() && !json && !csv && !quiet)
         std::printf("\nPrice alerts\n%s", ReachedBandTable(reached).c_str());
     std::fflush(stdout);
     bool saved = true;

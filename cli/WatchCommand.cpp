@@ -21,6 +21,7 @@
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
+#include "cli/ValueReport.h"
 #include "cli/WatchScreen.h"
 #include "platform/Clock.h"
 #include "platform/VersionInfo.h"
@@ -153,7 +154,7 @@ CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& t
     CWatchBoard board;
     board.strTitle = title;
     board.strKeys = kKeysText;
-    const std::string table = QuoteTable(doc);
+    const std::string table = QuoteValueTable(doc);
     std::vector<std::string> lines;
     for (size_t start = 0; start < table.size();) {
         const size_t end = table.find('\n', start);
@@ -175,6 +176,9 @@ CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& t
             [ticker](const CReachedBand& entry) { return entry.pTicker == ticker; });
         board.rows.push_back(std::move(row));
     }
+    // The total line of the value columns, when there are any.
+    if (lines.size() > doc.m_arrTickers.size() + 1 && !lines[doc.m_arrTickers.size() + 1].empty())
+        board.rows.push_back({ lines[doc.m_arrTickers.size() + 1], CWatchBoard::ERowColour::Plain, false });
     panes.Fill(board);
     return board;
 }
@@ -250,7 +254,7 @@ bool PrintTables(const CTavrinDoc& doc, std::time_t refreshed)
     const std::tm local = LocalTime(refreshed);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string out = std::string(stamp) + "\n" + QuoteTable(doc);
+    std::string out = std::string(stamp) + "\n" + QuoteValueTable(doc);
     const std::vector<CReachedBand> reached = ReachedBands(doc);
     if (!reached.empty())
         out += "\nPrice alerts\n" + ReachedBandTable(reached);

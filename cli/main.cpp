@@ -5,13 +5,15 @@
 #include <string>
 
 #include "cli/CliCommand.h"
+#include "cli/Completion.h"
 #include "platform/VersionInfo.h"
 
 namespace {
 
 void PrintHelp(std::FILE* out)
 {
-    std::fprintf(out, "Usage: tavrin-cli COMMAND [ARGS]\n  or:  tavrin-cli --help | --version\n\nCommands:\n");
+    std::fprintf(out, "Usage: tavrin-cli COMMAND [ARGS]\n  or:  tavrin-cli --help | --version | --completion bash|zsh|fish\n"
+                      "\nCommands:\n");
     for (const CCliCommand& command : CliCommands())
         std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
     std::fprintf(out,
@@ -46,6 +48,15 @@ int main(int argc, char** argv)
             return kExitFailed;
         }
         std::printf("%s\n", line.c_str());
+        return kExitOk;
+    }
+    if (!std::strcmp(argv[1], "--completion")) {
+        const std::string script = argc == 3 ? CompletionScript(argv[2]) : std::string();
+        if (script.empty()) {
+            std::fputs("tavrin-cli: --completion takes bash, zsh or fish\n", stderr);
+            return kExitUsage;
+        }
+        std::fputs(script.c_str(), stdout);
         return kExitOk;
     }
     if (const CCliCommand* command = FindCliCommand(argv[1])) {
