@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the installed tree: each
 # program runs --version from there and all say the same version, each manual page
-# renders, the desktop entry passes desktop-file-validate and names the file type, the
-# icon is there, and the file type is valid XML that the MIME database takes.
+# renders with its sections in order and no backticks, the desktop entry passes
+# desktop-file-validate and names the file type, the icon is there, and the file type
+# is valid XML that the MIME database takes.
 #   check-install.sh BUILD_DIR GUI    (GUI: ON when the desktop program is built)
 set -euo pipefail
 build=$1
@@ -31,10 +32,18 @@ for program in "${programs[@]}"; do
   page="$prefix/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "share/man/man1/$program.1.gz is not installed"
   text=$(MANWIDTH=100 man -l "$page" 2>&1) || fail "man -l $page failed: $text"
-  for expected in "^NAME" "^ +$program +- " "^SYNOPSIS" "^DESCRIPTION" "--help" "--version" "^SEE ALSO"; do
+  for expected in "^ +$program +- " "--help" "--version"; do
     grep -qE -- "$expected" <<<"$text" || fail "the manual page of $program lacks \"$expected\":
 $text"
   done
+  # Its sections, in this order; tavrin-cli's commands have one of their own.
+  sections="NAME SYNOPSIS DESCRIPTION OPTIONS EXIT_STATUS ENVIRONMENT FILES EXAMPLES SEE_ALSO"
+  [ "$program" = tavrin-cli ] && sections="NAME SYNOPSIS DESCRIPTION COMMANDS EXIT_STATUS ENVIRONMENT FILES EXAMPLES SEE_ALSO"
+  found=$(grep -E '^[A-Z][A-Z ]+$' <<<"$text" | tr ' ' _ | tr '\n' ' ')
+  [ "$found" = "$sections " ] || fail "the manual page of $program has the sections $found, not $sections"
+  # Quotes of --help (`like this`) show as bold, never as backticks.
+  ! grep -q '`' <<<"$text" || fail "the manual page of $program shows a backtick:
+$(grep '`' <<<"$text")"
 done
 echo "installed version $version: ${programs[*]}"
 
