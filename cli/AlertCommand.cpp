@@ -2,74 +2,51 @@
 
 #include <cstdio>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "document/PriceNumber.h"
 #include "quotes/PriceAlert.h"
 
-namespace {
-const char kAlertUsage[] = "tavrin-cli alert FILE SYMBOL [--high TEXT] [--low TEXT] [--decimals]";
-}
-
-int RunAlertCommand(const CommandArgs& args)
+int RunAlertCommand(const CCliCall& call)
 {
-    std::string path;
-    std::string symbol;
-    const std::string* high = nullptr;
-    const std::string* low = nullptr;
-    bool decimals = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--high" || arg == "--low") {
-            if (++i == args.size())
-                return UsageError(arg + " needs a target price (an empty one clears it)", kAlertUsage);
-            (arg == "--high" ? high : low) = &args[i];
-        } else if (arg == "--decimals") {
-            decimals = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option " + arg, kAlertUsage);
-        } else if (path.empty()) {
-            path = arg;
-        } else if (symbol.empty()) {
-            symbol = arg;
-        } else {
-            return UsageError("more than one symbol given", kAlertUsage);
-        }
-    }
-    if (path.empty() || symbol.empty())
-        return UsageError(path.empty() ? "no file given" : "no symbol given", kAlertUsage);
+    const std::vector<std::string>& words = call.line.m_words;
+    if (words.size() < 2)
+        return call.UsageError(words.empty() ? "no file given" : "no symbol given");
+    if (words.size() > 2)
+        return call.UsageError("more than one symbol given");
+    const std::string& path = words[0];
+    const std::string& symbol = words[1];
+    const std::string* high = call.line.Value("--high");
+    const std::string* low = call.line.Value("--low");
+    const bool decimals = call.line.Has("--decimals");
     // A target that does not read as a price would read as some other number (a word
     // as 0, which every price reaches): refused before the file is opened.
     CString typedHigh;
     CString typedLow;
     if (high && !ReadPriceTarget(*high, typedHigh))
-        return UsageError("--high \"" + *high + "\": " + kNotAPriceText, kAlertUsage);
+        return call.UsageError("--high \"" + *high + "\": " + kNotAPriceText);
     if (low && !ReadPriceTarget(*low, typedLow))
-        return UsageError("--low \"" + *low + "\": " + kNotAPriceText, kAlertUsage);
+        return call.UsageError("--low \"" + *low + "\": " + kNotAPriceText);
 
     CTavrinDoc doc;
     CMessageLog log;
     std::string report;
-    const int status = CPortfolioRunner(path).Change(doc, [&](CTavrinDoc& opened) {
+    const int status = CPortfolioRunner(call, path).Change(doc, [&](CTavrinDoc& opened) {
         // The price format is not stored: "View Decimals" holds for this run only.
         opened.m_nPriceFormat = decimals ? 1 : 0;
-        // Every row of the symbol, as the dialog would list each of them.
-        for (const auto& ticker : opened.m_arrTickers) {
-            if (ticker->m_strSymbol != symbol.c_str())
-                continue;
-            // An option left out keeps the target the dialog would show.
-            const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
-            const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
-            ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
-            report += FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
-                ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
-                ticker->m_bAlert ? "alert armed" : "no alert").str();
-        }
-        if (report.empty()) {
+        CStkTicker* ticker = opened.FindTypedTicker(symbol.c_str());
+        if (!ticker) {
             std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(), symbol.c_str());
             return kExitFailed;
         }
+        // An option left out keeps the target the dialog would show.
+        const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
+        const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
+        ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
+        report = FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
+            ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
+            ticker->m_bAlert ? "alert armed" : "no alert").str();
         return kExitOk;
     });
     // What the band is now, once it is in the file.

@@ -4,24 +4,20 @@
 #include <cstdio>
 
 #include "cli/AlertReport.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 
-namespace {
-const char kAlertsUsage[] = "tavrin-cli alerts FILE [--json]";
-}
-
-int RunAlertsCommand(const CommandArgs& args)
+int RunAlertsCommand(const CCliCall& call)
 {
     std::string path;
-    bool json = false;
-    if (const int status = ReadFileAndSwitch(args, kAlertsUsage, "--json", path, json))
+    if (const int status = call.OnlyFile(path))
         return status;
+    const bool json = call.line.Has("--json");
 
     CTavrinDoc doc;
     CMessageLog log;
-    if (const int status = CPortfolioRunner(path).Read(doc))
+    if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
     const std::vector<CReachedBand> reached = ReachedBands(doc);
     if (json)

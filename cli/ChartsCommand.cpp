@@ -9,29 +9,13 @@
 
 #include "charts/ChartCommands.h"
 #include "charts/SaveTechChartPage.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/FeedRun.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "document/TavrinDoc.h"
 
 namespace {
-
-const char kChartsUsage[] = "tavrin-cli charts FILE [SYMBOL...] [--compare] [--technical] [--dir DIR] "
-                            "[--timeout SECONDS] [--server ENTRY=ADDRESS]...";
-
-// The record a symbol names, found as the quotes list finds a row: upper-cased first
-// when the document asks for upper case, then compared exactly, in portfolio order
-// (the list's order after it is built).
-CStkTicker* FindPortfolioTicker(const CTavrinDoc& doc, CString symbol)
-{
-    if (doc.m_bUpperCase)
-        symbol.MakeUpper();
-    for (const auto& ticker : doc.m_arrTickers)
-        if (ticker->m_strSymbol == symbol)
-            return ticker.get();
-    return nullptr;
-}
 
 // Where the feed's replies end up: written files on standard output, failures on
 // standard error. Price charts are written by the workers; technical chart pages here.
@@ -44,7 +28,7 @@ public:
     void OnTechChartPage(const CString& symbol, const CString& page) override
     {
         const CTechPageResult result = SaveTechChartPage(
-            m_doc, symbol, page, [this](const CString& text) { return FindPortfolioTicker(m_doc, text); });
+            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); });
         switch (result.m_outcome) {
         case CTechPageResult::Written:
             Written(result.m_strFile);
@@ -88,64 +72,41 @@ private:
 
 } // namespace
 
-int RunChartsCommand(const CommandArgs& args)
+int RunChartsCommand(const CCliCall& call)
 {
-    std::string path;
-    std::vector<std::string> symbols;
-    bool compare = false;
-    bool technical = false;
-    bool dirGiven = false;
-    std::string dir;
+    const std::vector<std::string>& words = call.line.m_words;
+    const bool compare = call.line.Has("--compare");
+    const bool technical = call.line.Has("--technical");
+    const std::string* dir = call.line.Value("--dir");
     CFetchOptions fetch;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string error;
-        switch (fetch.Parse(args, i, error)) {
-        case CFetchOptions::Taken: continue;
-        case CFetchOptions::Bad: return UsageError(error, kChartsUsage);
-        case CFetchOptions::NotMine: break;
-        }
-        if (arg == "--compare") {
-            compare = true;
-        } else if (arg == "--technical") {
-            technical = true;
-        } else if (arg == "--dir") {
-            if (++i == args.size())
-                return UsageError("--dir needs a folder", kChartsUsage);
-            dir = args[i];
-            dirGiven = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option " + arg, kChartsUsage);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            symbols.push_back(arg);
-        }
-    }
-    if (path.empty())
-        return UsageError("no file given", kChartsUsage);
+    if (const int status = fetch.Read(call))
+        return status;
+    if (words.empty())
+        return call.UsageError("no file given");
+    const std::string& path = words[0];
+    const std::vector<std::string> symbols(words.begin() + 1, words.end());
     if (compare && technical)
-        return UsageError("--compare and --technical cannot be combined", kChartsUsage);
+        return call.UsageError("--compare and --technical cannot be combined");
 
     CMessageLog messages;
     CTavrinDoc doc;
-    if (const int status = CPortfolioRunner(path).Read(doc))
+    if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
 
     // The symbols stand for the rows selected, in the order given; a row is selected once.
     CTickerSelection selection;
     for (const std::string& symbol : symbols) {
-        CStkTicker* ticker = FindPortfolioTicker(doc, symbol);
+        CStkTicker* ticker = doc.FindTypedTicker(symbol.c_str());
         if (!ticker)
-            return UsageError(symbol + " is not in the portfolio " + path, kChartsUsage);
+            return call.UsageError(symbol + " is not in the portfolio " + path);
         if (std::find(selection.begin(), selection.end(), ticker) == selection.end())
             selection.push_back(ticker);
     }
     if (compare && selection.size() < 2)
-        return UsageError("--compare needs at least two symbols of the portfolio", kChartsUsage);
-    if (dirGiven) {
+        return call.UsageError("--compare needs at least two symbols of the portfolio");
+    if (dir) {
         CSingleLock lock(doc.m_mutex);
-        doc.m_strChartDir = dir;
+        doc.m_strChartDir = *dir;
     }
 
     CChartsReport report(doc);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/DocumentJson.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
@@ -10,10 +10,6 @@
 #include "platform/Utf8.h"
 
 namespace {
-
-const char kShowUsage[] = "tavrin-cli show FILE [--json]";
-const char kNewUsage[] = "tavrin-cli new FILE [--force] [SYMBOL...]";
-const char kResaveUsage[] = "tavrin-cli resave IN OUT";
 
 const char* YesNo(BOOL value)
 {
@@ -64,38 +60,17 @@ std::string PortfolioTable(const CTavrinDoc& doc)
 
 } // namespace
 
-int UsageError(const std::string& text, const char* usage)
-{
-    std::fprintf(stderr, "tavrin-cli: %s\nusage: %s\n", text.c_str(), usage);
-    return kExitUsage;
-}
-
-int ReadFileAndSwitch(const CommandArgs& args, const char* usage, const char* name, std::string& path, bool& on)
-{
-    for (const std::string& arg : args) {
-        if (arg == name)
-            on = true;
-        else if (!arg.empty() && arg[0] == '-')
-            return UsageError("unknown option " + arg, usage);
-        else if (path.empty())
-            path = arg;
-        else
-            return UsageError("more than one file given", usage);
-    }
-    return path.empty() ? UsageError("no file given", usage) : kExitOk;
-}
-
-int RunShowCommand(const CommandArgs& args)
+int RunShowCommand(const CCliCall& call)
 {
     std::string path;
-    bool json = false;
-    if (const int status = ReadFileAndSwitch(args, kShowUsage, "--json", path, json))
-        return status;
+    if (const int usage = call.OnlyFile(path))
+        return usage;
+    const bool json = call.line.Has("--json");
 
     CTavrinDoc doc;
     CMessageLog log;
     bool opened = false;
-    const int status = CPortfolioRunner(path).Read(doc, &opened);
+    const int status = CPortfolioRunner(call, path).Read(doc, &opened);
     // The JSON form tells what the open met even when the file could not be read whole.
     if (json)
         std::printf("%s\n", DocumentJson(doc, opened, log.Messages()).c_str());
@@ -105,23 +80,20 @@ int RunShowCommand(const CommandArgs& args)
     return status;
 }
 
-int RunNewCommand(const CommandArgs& args)
+int RunNewCommand(const CCliCall& call)
 {
+    const std::vector<std::string>& args = call.line.m_words;
     if (args.empty())
-        return UsageError("no file given", kNewUsage);
-    if (args[0].empty() || args[0][0] == '-')
-        return UsageError("the first word must be the file to write", kNewUsage);
+        return call.UsageError("no file given");
+    if (args[0].empty())
+        return call.UsageError("the first word must be the file to write");
 
     CTavrinDoc doc;
     CMessageLog log;
-    bool force = false;
+    const bool force = call.line.Has("--force");
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--force") {
-            force = true;
-            continue;
-        }
         if (args[i].empty())
-            return UsageError("an empty symbol", kNewUsage);
+            return call.UsageError("an empty symbol");
         auto ticker = doc.MakeTypedTicker(args[i].c_str());
         if (doc.FindTicker(ticker->m_strSymbol)) {
             std::fprintf(stderr, "tavrin-cli: %s is listed already; added once\n", ticker->m_strSymbol.c_str());
@@ -131,16 +103,17 @@ int RunNewCommand(const CommandArgs& args)
     }
     // A portfolio that exists already holds trades and alerts: only --force replaces it.
     const auto mode = force ? CPortfolioRunner::EWrite::Replace : CPortfolioRunner::EWrite::NewFile;
-    return CPortfolioRunner(args[0]).Write(doc, mode, [](CTavrinDoc&) { return kExitOk; });
+    return CPortfolioRunner(call, args[0]).Write(doc, mode, [](CTavrinDoc&) { return kExitOk; });
 }
 
-int RunResaveCommand(const CommandArgs& args)
+int RunResaveCommand(const CCliCall& call)
 {
+    const std::vector<std::string>& args = call.line.m_words;
     if (args.size() != 2)
-        return UsageError("resave takes an input and an output file", kResaveUsage);
+        return call.UsageError("resave takes an input and an output file");
     CTavrinDoc doc;
     CMessageLog log;
     // IN is read under OUT's lock, so that resaving a file onto itself is one change.
-    return CPortfolioRunner(args[1]).Write(doc, CPortfolioRunner::EWrite::Replace,
-        [&args](CTavrinDoc& read) { return CPortfolioRunner(args[0]).Read(read); });
+    return CPortfolioRunner(call, args[1]).Write(doc, CPortfolioRunner::EWrite::Replace,
+        [&](CTavrinDoc& read) { return CPortfolioRunner(call, args[0]).Read(read); });
 }

@@ -20,36 +20,21 @@ CFetchOptions::~CFetchOptions()
     ClearRunOverrides();
 }
 
-CFetchOptions::EParse CFetchOptions::Parse(const CommandArgs& args, size_t& i, std::string& error)
+int CFetchOptions::Read(const CCliCall& call)
 {
-    const std::string& arg = args[i];
-    if (arg == "--timeout") {
-        if (++i == args.size()) {
-            error = "--timeout needs a number of seconds";
-            return Bad;
-        }
+    if (const std::string* timeout = call.line.Value(kTimeoutOption.name)) {
         char* end = nullptr;
-        m_timeoutSeconds = std::strtod(args[i].c_str(), &end);
-        if (end == args[i].c_str() || *end || !(m_timeoutSeconds > 0) || m_timeoutSeconds > 1e9) {
-            error = "--timeout needs a positive number of seconds, not " + args[i];
-            return Bad;
-        }
-        return Taken;
+        m_timeoutSeconds = std::strtod(timeout->c_str(), &end);
+        if (end == timeout->c_str() || *end || !(m_timeoutSeconds > 0) || m_timeoutSeconds > 1e9)
+            return call.UsageError("--timeout needs a positive number of seconds, not " + *timeout);
     }
-    if (arg == "--server") {
-        if (++i == args.size()) {
-            error = "--server needs ENTRY=ADDRESS";
-            return Bad;
-        }
-        const size_t equals = args[i].find('=');
-        if (equals == std::string::npos || !SetRunOverride(args[i].substr(0, equals), args[i].substr(equals + 1))) {
-            error = "--server needs ENTRY=ADDRESS with ENTRY one of Server0 to Server4, FundChartHost, "
-                    "TechChartHost; not " + args[i];
-            return Bad;
-        }
-        return Taken;
+    for (const std::string& server : call.line.Values(kServerOption.name)) {
+        const size_t equals = server.find('=');
+        if (equals == std::string::npos || !SetRunOverride(server.substr(0, equals), server.substr(equals + 1)))
+            return call.UsageError("--server needs ENTRY=ADDRESS with ENTRY one of Server0 to Server4, FundChartHost, "
+                                   "TechChartHost; not " + server);
     }
-    return NotMine;
+    return kExitOk;
 }
 
 CStatusToStderr::CStatusToStderr() : m_status(SetStatusTextSink(PrintStatus)), m_update(SetUpdateTextSink(PrintStatus))

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "platform/StatusText.h"
 #include "quotes/QuoteFeed.h"
 #include "quotes/StdReplyReceiver.h"
@@ -22,10 +22,8 @@ public:
     CFetchOptions(const CFetchOptions&) = delete;
     CFetchOptions& operator=(const CFetchOptions&) = delete;
 
-    enum EParse { NotMine, Taken, Bad };
-    // Takes args[i], and its value (i moves onto it), when it is one of these options.
-    // Bad: error says what is wrong, for a usage error.
-    EParse Parse(const CommandArgs& args, size_t& i, std::string& error);
+    // Takes these options from the command line; kExitOk, or the usage error printed.
+    int Read(const CCliCall& call);
 
     double m_timeoutSeconds = 0; // 0: wait until every request is answered
 };

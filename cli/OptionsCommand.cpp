@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "platform/FileIO.h"
@@ -16,8 +16,6 @@
 #include "quotes/OptionValues.h"
 
 namespace {
-
-const char kOptionsUsage[] = "tavrin-cli options FILE [NAME=VALUE]...";
 
 // How a setting's text is read, as its control takes it.
 enum class EKind {
@@ -191,19 +189,20 @@ void PrintPages(const COptionValues& values)
 
 // Reads the assignments args[1...] with the sheet's checks and writes them to doc as the
 // confirmed sheet does: kExitOk to save, or kExitUsage after saying what was refused.
-int WriteSettings(CTavrinDoc& doc, const CommandArgs& args)
+int WriteSettings(CTavrinDoc& doc, const CCliCall& call)
 {
     COptionValues values = ReadOptionValues(doc);
     std::vector<const CSetting*> named;
+    const std::vector<std::string>& args = call.line.m_words;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& assignment = args[i];
         const size_t equals = assignment.find('=');
         if (equals == std::string::npos || equals == 0)
-            return UsageError("not an assignment NAME=VALUE: " + assignment + "; nothing was written", kOptionsUsage);
+            return call.UsageError("not an assignment NAME=VALUE: " + assignment + "; nothing was written");
         const CSetting* setting = FindSetting(assignment.substr(0, equals));
         if (!setting)
-            return UsageError("unknown setting " + assignment.substr(0, equals) + " (see --help); nothing was written",
-                kOptionsUsage);
+            return call.UsageError("unknown setting " + assignment.substr(0, equals) +
+                                   " (see --help); nothing was written");
         std::string refusal;
         if (!ReadValue(*setting, assignment.substr(equals + 1), values, refusal)) {
             std::fprintf(stderr, "tavrin-cli: %s: %s\ntavrin-cli: nothing was written\n", assignment.c_str(),
@@ -252,22 +251,23 @@ void PrintOptionsHelp()
                 "Decimals\") is not stored in the file.\n");
 }
 
-int RunOptionsCommand(const CommandArgs& args)
+int RunOptionsCommand(const CCliCall& call)
 {
+    const std::vector<std::string>& args = call.line.m_words;
     if (args.empty())
-        return UsageError("no file given", kOptionsUsage);
+        return call.UsageError("no file given");
     const std::string& path = args[0];
     if (path.empty() || path[0] == '-')
-        return UsageError("the first word must be the portfolio file", kOptionsUsage);
+        return call.UsageError("the first word must be the portfolio file");
 
     CTavrinDoc doc;
     CMessageLog log;
-    const CPortfolioRunner runner(path);
+    const CPortfolioRunner runner(call, path);
     if (args.size() == 1) {
         if (const int status = runner.Read(doc))
             return status;
         PrintPages(ReadOptionValues(doc));
         return kExitOk;
     }
-    return runner.Change(doc, [&args](CTavrinDoc& opened) { return WriteSettings(opened, args); });
+    return runner.Change(doc, [&call](CTavrinDoc& opened) { return WriteSettings(opened, call); });
 }

@@ -43,6 +43,15 @@ bool CPortfolioRunner::Open(CTavrinDoc& doc, bool changing, bool* opened) const
     return false;
 }
 
+bool CPortfolioRunner::MaySave() const
+{
+    if (m_command.saves == ECliSaves::Yes)
+        return true;
+    std::fprintf(stderr, "tavrin-cli: %s never writes a portfolio; %s was left as it is\n", m_command.name,
+                 m_strPath.c_str());
+    return false;
+}
+
 int CPortfolioRunner::Read(CTavrinDoc& doc, bool* opened) const
 {
     return Open(doc, false, opened) ? kExitOk : kExitFailed;
@@ -51,7 +60,7 @@ int CPortfolioRunner::Read(CTavrinDoc& doc, bool* opened) const
 int CPortfolioRunner::Change(CTavrinDoc& doc, const std::function<int(CTavrinDoc&)>& change) const
 {
     CFileLock lock;
-    if (!LockFile(lock) || !Open(doc, true, nullptr))
+    if (!MaySave() || !LockFile(lock) || !Open(doc, true, nullptr))
         return kExitFailed;
     if (const int status = change(doc); status != kExitOk)
         return status;
@@ -60,6 +69,8 @@ int CPortfolioRunner::Change(CTavrinDoc& doc, const std::function<int(CTavrinDoc
 
 int CPortfolioRunner::Write(CTavrinDoc& doc, EWrite mode, const std::function<int(CTavrinDoc&)>& fill) const
 {
+    if (!MaySave())
+        return kExitFailed;
     CFileLock lock;
     bool created = false;
     if (mode == EWrite::NewFile) {

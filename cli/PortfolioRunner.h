@@ -8,18 +8,22 @@
 // prepared its change from an earlier read (a refresh that waited for the network)
 // applies it to the file as it is now. A file that could not be read whole (it ends
 // early, holds a newer document version, or is not a portfolio at all) stops every
-// command with exit 1, saying why, and is never written.
+// command with exit 1, saying why, and is never written. Only a command whose table
+// entry says it saves may change or write a file through it.
 
 #include <functional>
 #include <string>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "document/TavrinDoc.h"
 #include "platform/FileLock.h"
 
 class CPortfolioRunner {
 public:
-    explicit CPortfolioRunner(std::string path) : m_strPath(std::move(path)) {}
+    CPortfolioRunner(const CCliCall& call, std::string path)
+        : m_command(call.command), m_strPath(std::move(path))
+    {
+    }
 
     const std::string& Path() const { return m_strPath; }
 
@@ -49,6 +53,9 @@ private:
     bool LockFile(CFileLock& lock) const;
     // Opens the file into doc; false after saying why when it cannot be read whole.
     bool Open(CTavrinDoc& doc, bool changing, bool* opened) const;
+    // Whether the command may write: false after saying so when its entry says it never saves.
+    bool MaySave() const;
 
+    const CCliCommand& m_command;
     std::string m_strPath;
 };

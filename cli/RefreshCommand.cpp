@@ -5,54 +5,33 @@
 #include <cstdio>
 
 #include "cli/AlertReport.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
+#include "cli/ExportFormat.h"
 #include "cli/FeedRun.h"
 #include "cli/FreshQuotes.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
 
-namespace {
-
-const char kRefreshUsage[] =
-    "tavrin-cli refresh FILE [--save] [--alerts] [--decimals] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
-
-} // namespace
-
-int RunRefreshCommand(const CommandArgs& args)
+int RunRefreshCommand(const CCliCall& call)
 {
     std::string path;
-    bool save = false;
-    bool alerts = false;
-    bool decimals = false;
+    if (const int status = call.OnlyFile(path))
+        return status;
+    const bool save = call.line.Has("--save");
+    const bool alerts = call.line.Has("--alerts");
+    const bool decimals = call.line.Has("--decimals");
+    const bool json = call.line.Has("--json");
+    const bool csv = call.line.Has("--csv");
+    const bool quiet = call.line.Has("--quiet");
+    if (json + csv + quiet > 1)
+        return call.UsageError("--json, --csv and --quiet cannot be given together");
     CFetchOptions fetch;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string error;
-        switch (fetch.Parse(args, i, error)) {
-        case CFetchOptions::Taken: continue;
-        case CFetchOptions::Bad: return UsageError(error, kRefreshUsage);
-        case CFetchOptions::NotMine: break;
-        }
-        if (arg == "--save") {
-            save = true;
-        } else if (arg == "--alerts") {
-            alerts = true;
-        } else if (arg == "--decimals") {
-            decimals = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option " + arg, kRefreshUsage);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            return UsageError("more than one file given", kRefreshUsage);
-        }
-    }
-    if (path.empty())
-        return UsageError("no file given", kRefreshUsage);
+    if (const int status = fetch.Read(call))
+        return status;
 
     CMessageLog messages;
-    const CPortfolioRunner runner(path);
+    const CPortfolioRunner runner(call, path);
     CTavrinDoc doc;
     if (const int status = runner.Read(doc))
         return status;
@@ -65,7 +44,8 @@ int RunRefreshCommand(const CommandArgs& args)
     int unanswered = 0;
     int failed = 0;
     if (!doc.m_arrTickers.empty()) {
-        CFeedRun run(doc, &fresh);
+        // --quiet leaves out the progress texts too; failures are still said.
+        CFeedRun run(doc, &fresh, !quiet);
         run.Feed().BuildQuoteRequests();
         unanswered = run.Finish(fetch.m_timeoutSeconds);
         failed = run.Feed().m_nFailed;
@@ -75,12 +55,19 @@ int RunRefreshCommand(const CommandArgs& args)
         std::fprintf(stderr, "tavrin-cli: %d of the requests failed\n", failed);
     fresh.ReportStale(doc);
 
-    std::fputs(QuoteTable(doc).c_str(), stdout);
+    if (json)
+        std::fputs(ExportJson(doc).c_str(), stdout);
+    else if (csv)
+        std::fputs(ExportCsv(doc).c_str(), stdout);
+    else if (!quiet)
+        std::fputs(QuoteTable(doc).c_str(), stdout);
     // Only a quote of this run can reach a band: an old one was reported when it came.
     const std::vector<CReachedBand> reached = alerts
         ? ReachedBands(doc, [&fresh](const CStkTicker& ticker) { return fresh.IsFresh(&ticker); })
         : std::vector<CReachedBand>();
-    if (!reached.empty())
+    // The bands reached follow the table; the exported forms and --quiet tell them by
+    // the exit status alone.
+    if (!reached.empty() && !json && !csv && !quiet)
         std::printf("\nPrice alerts\n%s", ReachedBandTable(reached).c_str());
     std::fflush(stdout);
     bool saved = true;

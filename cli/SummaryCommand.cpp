@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/FeedRun.h"
 #include "cli/Json.h"
 #include "cli/MessageLog.h"
@@ -15,9 +15,6 @@
 #include "summary/SummaryRows.h"
 
 namespace {
-
-const char kSummaryUsage[] =
-    "tavrin-cli summary EXCHANGE [--json] [--timeout SECONDS] [--server ENTRY=ADDRESS]...";
 
 // Takes the replies' summary page where the desktop hands it to the summary view.
 class CSummaryReader : public CQuoteFeedObserver {
@@ -108,34 +105,20 @@ std::string SummaryTable(const std::vector<CSummaryRow>& rows)
 
 } // namespace
 
-int RunSummaryCommand(const CommandArgs& args)
+int RunSummaryCommand(const CCliCall& call)
 {
-    std::string exchange;
-    bool json = false;
+    const bool json = call.line.Has("--json");
     CFetchOptions fetch;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string error;
-        switch (fetch.Parse(args, i, error)) {
-        case CFetchOptions::Taken: continue;
-        case CFetchOptions::Bad: return UsageError(error, kSummaryUsage);
-        case CFetchOptions::NotMine: break;
-        }
-        if (arg == "--json") {
-            json = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option " + arg, kSummaryUsage);
-        } else if (exchange.empty()) {
-            exchange = arg;
-        } else {
-            return UsageError("more than one exchange given", kSummaryUsage);
-        }
-    }
-    if (exchange.empty())
-        return UsageError("no exchange given", kSummaryUsage);
+    if (const int status = fetch.Read(call))
+        return status;
+    if (call.line.m_words.empty())
+        return call.UsageError("no exchange given");
+    if (call.line.m_words.size() > 1)
+        return call.UsageError("more than one exchange given");
+    const std::string& exchange = call.line.m_words[0];
     const int kind = SummaryKindOf(exchange);
     if (kind < 0)
-        return UsageError("EXCHANGE is one of NYSE, NASDAQ, AMEX; not " + exchange, kSummaryUsage);
+        return call.UsageError("EXCHANGE is one of NYSE, NASDAQ, AMEX; not " + exchange);
 
     CMessageLog messages;
     CTavrinDoc doc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/CsvRecords.h"
 #include "cli/Json.h"
 #include "cli/TextTable.h"
 #include "platform/Utf8.h"
@@ -12,13 +13,6 @@ namespace {
 
 // Output is handed to the stream in pieces of about this size.
 constexpr std::size_t kChunkBytes = 1 << 16;
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::vector<std::string> Headings()
 {
@@ -77,23 +71,6 @@ void AppendJson(std::string& out, const CStkTicker& ticker, bool first)
     out += json.Text();
 }
 
-void AppendCsvField(std::string& out, std::string_view bytes)
-{
-    std::string shown;
-    const std::string_view text = IsValidUtf8(bytes) ? bytes : (shown = DisplayUtf8(bytes));
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 void AppendCsv(std::string& out, const CStkTicker& ticker)
 {
     for (const auto& trade : ticker.m_arrTrades) {
@@ -107,19 +84,6 @@ void AppendCsv(std::string& out, const CStkTicker& ticker)
 }
 
 } // namespace
-
-std::vector<CStkTicker*> FindTickers(CTavrinDoc& doc, const std::string& symbol)
-{
-    std::vector<CStkTicker*> exact;
-    std::vector<CStkTicker*> alike;
-    for (const auto& ticker : doc.m_arrTickers) {
-        if (ticker->m_strSymbol.str() == symbol)
-            exact.push_back(ticker.get());
-        else if (EqualIgnoringCase(ticker->m_strSymbol.str(), symbol))
-            alike.push_back(ticker.get());
-    }
-    return exact.empty() ? alike : exact;
-}
 
 CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format) : m_pOut(out), m_format(format)
 {

@@ -8,10 +8,6 @@
 
 #include "document/TavrinDoc.h"
 
-// The tickers a command line names by symbol: those whose symbol is exactly the text,
-// or, when there is none, those whose symbol equals it ignoring case; in portfolio order.
-std::vector<CStkTicker*> FindTickers(CTavrinDoc& doc, const std::string& symbol);
-
 enum class ETradesFormat {
     // For each ticker "SYMBOL - Shares on Hand: N" and a table of its trades, a blank
     // line between tickers.

@@ -4,45 +4,31 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TradeReport.h"
 #include "trading/TradeGains.h"
 
-namespace {
-
-const char kTradesUsage[] = "tavrin-cli trades FILE [SYMBOL...] [--json | --csv]";
-
-} // namespace
-
-int RunTradesCommand(const CommandArgs& args)
+int RunTradesCommand(const CCliCall& call)
 {
-    std::string path;
-    std::vector<std::string> symbols;
-    ETradesFormat format = ETradesFormat::Text;
-    for (const std::string& arg : args) {
-        if (arg == "--json" || arg == "--csv") {
-            const ETradesFormat chosen = arg == "--json" ? ETradesFormat::Json : ETradesFormat::Csv;
-            if (format != ETradesFormat::Text && format != chosen)
-                return UsageError("--json and --csv cannot be given together", kTradesUsage);
-            format = chosen;
-        } else if (arg.empty()) {
-            return UsageError(path.empty() ? "an empty file name" : "an empty symbol", kTradesUsage);
-        } else if (arg[0] == '-') {
-            return UsageError("unknown option " + arg, kTradesUsage);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            symbols.push_back(arg);
-        }
-    }
-    if (path.empty())
-        return UsageError("no file given", kTradesUsage);
+    const std::vector<std::string>& words = call.line.m_words;
+    if (call.line.Has("--json") && call.line.Has("--csv"))
+        return call.UsageError("--json and --csv cannot be given together");
+    const ETradesFormat format = call.line.Has("--json") ? ETradesFormat::Json
+                                 : call.line.Has("--csv") ? ETradesFormat::Csv
+                                                          : ETradesFormat::Text;
+    if (words.empty())
+        return call.UsageError("no file given");
+    for (const std::string& word : words)
+        if (word.empty())
+            return call.UsageError(&word == &words[0] ? "an empty file name" : "an empty symbol");
+    const std::string& path = words[0];
+    const std::vector<std::string> symbols(words.begin() + 1, words.end());
 
     CMessageLog log;
     CTavrinDoc doc;
-    if (const int status = CPortfolioRunner(path).Read(doc))
+    if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
 
     std::vector<CStkTicker*> chosen;
@@ -52,14 +38,12 @@ int RunTradesCommand(const CommandArgs& args)
     }
     bool unknown = false;
     for (const std::string& symbol : symbols) {
-        const std::vector<CStkTicker*> found = FindTickers(doc, symbol);
-        if (found.empty()) {
+        CStkTicker* ticker = doc.FindTypedTicker(symbol.c_str());
+        if (!ticker) {
             std::fprintf(stderr, "tavrin-cli: %s holds no ticker %s\n", path.c_str(), symbol.c_str());
             unknown = true;
-        }
-        for (CStkTicker* ticker : found) {
-            if (std::find(chosen.begin(), chosen.end(), ticker) == chosen.end())
-                chosen.push_back(ticker);
+        } else if (std::find(chosen.begin(), chosen.end(), ticker) == chosen.end()) {
+            chosen.push_back(ticker);
         }
     }
     if (unknown)

@@ -16,11 +16,12 @@
 #include <utility>
 
 #include "cli/AlertReport.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
 #include "cli/FeedRun.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
+#include "cli/ValueReport.h"
 #include "cli/WatchScreen.h"
 #include "platform/Clock.h"
 #include "platform/VersionInfo.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const char kWatchUsage[] = "tavrin-cli watch FILE [--server ENTRY=ADDRESS]...";
 const char kKeysText[] = "r refresh  q quit";
 
 // How long the loop runs replies before it looks at the keys, the clock and the
@@ -154,7 +154,7 @@ CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& t
     CWatchBoard board;
     board.strTitle = title;
     board.strKeys = kKeysText;
-    const std::string table = QuoteTable(doc);
+    const std::string table = QuoteValueTable(doc);
     std::vector<std::string> lines;
     for (size_t start = 0; start < table.size();) {
         const size_t end = table.find('\n', start);
@@ -176,6 +176,9 @@ CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& t
             [ticker](const CReachedBand& entry) { return entry.pTicker == ticker; });
         board.rows.push_back(std::move(row));
     }
+    // The total line of the value columns, when there are any.
+    if (lines.size() > doc.m_arrTickers.size() + 1 && !lines[doc.m_arrTickers.size() + 1].empty())
+        board.rows.push_back({ lines[doc.m_arrTickers.size() + 1], CWatchBoard::ERowColour::Plain, false });
     panes.Fill(board);
     return board;
 }
@@ -251,7 +254,7 @@ bool PrintTables(const CTavrinDoc& doc, std::time_t refreshed)
     const std::tm local = LocalTime(refreshed);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string out = std::string(stamp) + "\n" + QuoteTable(doc);
+    std::string out = std::string(stamp) + "\n" + QuoteValueTable(doc);
     const std::vector<CReachedBand> reached = ReachedBands(doc);
     if (!reached.empty())
         out += "\nPrice alerts\n" + ReachedBandTable(reached);
@@ -287,33 +290,19 @@ int RunTables(CTavrinDoc& doc)
 
 } // namespace
 
-int RunWatchCommand(const CommandArgs& args)
+int RunWatchCommand(const CCliCall& call)
 {
+    // The schedule decides when a refresh ends: watch takes --server but no --timeout.
     std::string path;
+    if (const int status = call.OnlyFile(path))
+        return status;
     CFetchOptions fetch;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // The schedule decides when a refresh ends; no time-out takes part.
-        if (arg == "--timeout")
-            return UsageError("unknown option " + arg, kWatchUsage);
-        std::string error;
-        switch (fetch.Parse(args, i, error)) {
-        case CFetchOptions::Taken: continue;
-        case CFetchOptions::Bad: return UsageError(error, kWatchUsage);
-        case CFetchOptions::NotMine: break;
-        }
-        if (!arg.empty() && arg[0] == '-')
-            return UsageError("unknown option " + arg, kWatchUsage);
-        if (!path.empty())
-            return UsageError("more than one file given", kWatchUsage);
-        path = arg;
-    }
-    if (path.empty())
-        return UsageError("no file given", kWatchUsage);
+    if (const int status = fetch.Read(call))
+        return status;
 
     CMessageLog messages;
     CTavrinDoc doc;
-    if (const int status = CPortfolioRunner(path).Read(doc))
+    if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
     CStopSignals signals;
     return isatty(STDOUT_FILENO) ? RunBoard(doc, path) : RunTables(doc);

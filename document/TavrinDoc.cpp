@@ -137,6 +137,13 @@ CStkTicker* CTavrinDoc::FindTicker(const CString& symbol) const
     return m_arrTickers.FindFirst(symbol);
 }
 
+CStkTicker* CTavrinDoc::FindTypedTicker(CString typed) const
+{
+    if (m_bUpperCase)
+        typed.MakeUpper();
+    return FindTicker(typed);
+}
+
 void CTavrinDoc::Serialize(CArchive& ar)
 {
     CSingleLock lock(m_mutex);

@@ -79,6 +79,11 @@ public:
     CTickerArray::Items RemoveStdIndexTickers();
     // The first record in portfolio order with exactly this symbol, or null.
     CStkTicker* FindTicker(const CString& symbol) const;
+    // The record a symbol typed by the user names, wherever one is typed (the quotes
+    // list, the dialogs, tavrin-cli): the text upper-cased when the portfolio upper-cases
+    // symbols, then the first record in portfolio order with exactly that symbol; null
+    // when there is none.
+    CStkTicker* FindTypedTicker(CString typed) const;
 
     // Framework document state: file name, title, modified flag.
     const CString& GetPathName() const { return m_strPathName; }

@@ -94,6 +94,37 @@ bool IsTradeDate(std::string_view text)
     return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
+std::optional<CString> StoredTradeDate(std::string_view text)
+{
+    if (IsTradeDate(text))
+        return CString(text);
+    std::string_view rest = text;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    const auto dash = [&rest] {
+        if (rest.empty() || rest.front() != '-')
+            return false;
+        rest.remove_prefix(1);
+        return true;
+    };
+    if (TakeNumber(rest, 4, year) != 4 || !dash() || TakeNumber(rest, 2, month) != 2 || !dash() ||
+        TakeNumber(rest, 2, day) != 2 || !rest.empty())
+        return std::nullopt;
+    if (year == 0 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
+    const bool twoDigits = year >= 1900 + kCenturyPivot && year < 2000 + kCenturyPivot;
+    return FormatString(twoDigits ? "%02d/%02d/%02d" : "%02d/%02d/%04d", month, day, twoDigits ? year % 100 : year);
+}
+
+std::optional<std::string> IsoTradeDate(const CTradeInf& trade)
+{
+    const CTradeDateKey key = TradeDateKey(trade);
+    if (!IsTradeDate(trade.m_strDate.str()) || key.m_nYear > 9999)
+        return std::nullopt;
+    return FormatString("%04d-%02d-%02d", key.m_nYear, key.m_nMonth, key.m_nDay).str();
+}
+
 int CompareTradeDates(const CTradeInf& a, const CTradeInf& b)
 {
     const auto order = TradeDateKey(a) <=> TradeDateKey(b);

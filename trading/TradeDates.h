@@ -4,6 +4,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "document/TradeInf.h"
@@ -29,6 +31,16 @@ CTradeDateKey TradeDateKey(const CTradeInf& trade);
 // two digits of month and day) naming a day that exists, February 29 only in a leap
 // year (a two-digit year read as above).
 bool IsTradeDate(std::string_view text);
+
+// The date a trade is stored with, from a date typed or given in a file: "M/D/YY" or
+// "M/D/YYYY" as IsTradeDate takes them, kept as given; or ISO "YYYY-MM-DD", stored in
+// the file's own form, "MM/DD/YY" for the years 1969 to 2068 that two digits name and
+// "MM/DD/YYYY" for any other. Nothing when the text is neither or names no real day.
+std::optional<CString> StoredTradeDate(std::string_view text);
+
+// A trade's date as ISO "YYYY-MM-DD", read as TradeDateKey reads it; nothing when the
+// stored text does not name a real day (a file may hold any text).
+std::optional<std::string> IsoTradeDate(const CTradeInf& trade);
 
 // Negative when a comes first, positive when b does, 0 for two trades of the same kind
 // on the same day.

@@ -1,6 +1,7 @@
 #include "trading/TradeDetailsDlg.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "trading/TradeGains.h"
 #include "trading/TradeList.h"
 #include "trading/TradeListCtrl.h"
+#include "trading/Valuation.h"
 
 CTradeDetailsDlg::CTradeDetailsDlg(const std::vector<CStkTicker*>& tickers, CTavrinDoc* doc, const CString& symbol,
                                    QWidget* parent)
@@ -61,6 +63,9 @@ void CTradeDetailsDlg::CreateControls()
     buttons->addStretch();
     layout->addLayout(buttons, 0, 1);
     layout->addWidget(m_listTrades, 1, 0, 1, 2);
+    m_positionValue = new QLabel(this);
+    SetDlgCtrlID(*m_positionValue, IDC_POSITION_VALUE);
+    layout->addWidget(m_positionValue, 2, 0, 1, 2);
     layout->setRowStretch(0, 1);
     layout->setRowStretch(1, 3);
     resize(FitToScreen(*this, DialogUnitsToPixels(*this, 334, 197)));
@@ -101,7 +106,23 @@ void CTradeDetailsDlg::ShowSelectedTicker()
         return;
     SortAndComputeGains(*ticker);
     FillTradeList(*ticker);
+    ShowPositionValue(*ticker);
     setWindowTitle(ToDisplayText(TradeDetailsCaption(*ticker)));
+}
+
+void CTradeDetailsDlg::ShowPositionValue(const CStkTicker& ticker)
+{
+    const CPositionValue value = ValuePosition(ticker);
+    QString text;
+    if (value.nShares == 0)
+        text = QStringLiteral("No shares on hand");
+    else if (!value.marketValue)
+        text = QStringLiteral("Cost: %1    Market value: no last price yet").arg(ToDisplayText(MoneyText(value.cost)));
+    else
+        text = QStringLiteral("Market value: %1    Cost: %2    Unrealized gain: %3")
+                   .arg(ToDisplayText(MoneyText(*value.marketValue)), ToDisplayText(MoneyText(value.cost)),
+                        ToDisplayText(MoneyText(*value.unrealizedGain)));
+    m_positionValue->setText(text);
 }
 
 void CTradeDetailsDlg::FillTradeList(CStkTicker& ticker)

@@ -9,6 +9,7 @@
 
 #include "document/TavrinDoc.h"
 
+class QLabel;
 class CTickerListBox;
 class CTradeListCtrl;
 
@@ -19,6 +20,8 @@ public:
         IDC_TICKER_LIST = 1025,
         IDC_TRADE_LIST = 1038,
         IDC_BUY_SELL = 1039,
+        // Under the trades: the position's market value and unrealized gain.
+        IDC_POSITION_VALUE = 1040,
     };
 
     // Selects the first ticker whose symbol begins with symbol (ignoring case); the
@@ -44,8 +47,10 @@ private:
     void CreateControls();
     void OnInitDialog();
     void FillTradeList(CStkTicker& ticker);
+    void ShowPositionValue(const CStkTicker& ticker);
     void OnTradeListKeyDown(int key);
 
     CTradeListCtrl* m_listTrades = nullptr;
     CTickerListBox* m_listTickers = nullptr;
+    QLabel* m_positionValue = nullptr;
 };

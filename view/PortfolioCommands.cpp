@@ -89,17 +89,8 @@ void CTavrinView::OnUpdateNeedSelection(CCmdUI& ui) const
 
 CStkTicker* CTavrinView::FindListedTicker(const CString* text) const
 {
-    if (!text)
-        return nullptr;
-    CString symbol = *text;
-    if (m_pDoc->m_bUpperCase)
-        symbol.MakeUpper();
-    for (int row = 0; row < Model().GetItemCount(); ++row) {
-        auto* ticker = static_cast<CStkTicker*>(Model().GetItemData(row));
-        if (ticker && ticker->m_strSymbol == symbol)
-            return ticker;
-    }
-    return nullptr;
+    // The list shows the portfolio, so the document answers for it.
+    return text ? m_pDoc->FindTypedTicker(*text) : nullptr;
 }
 
 void CTavrinView::OnDeleteTicker()
@@ -162,10 +153,10 @@ void CTavrinView::OnStandardTicker(unsigned id)
     if (position < 0 || position >= static_cast<int>(m_pDoc->m_arrStdIndex.size()))
         return;
     CString symbol = m_pDoc->m_arrStdIndex[static_cast<std::size_t>(position)];
-    if (m_pDoc->m_bUpperCase)
-        symbol.MakeUpper();
     if (FindListedTicker(&symbol))
         return;
+    if (m_pDoc->m_bUpperCase)
+        symbol.MakeUpper();
     auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
     ticker->m_bIndex = TRUE;
     m_pDoc->AddTicker(std::move(ticker));

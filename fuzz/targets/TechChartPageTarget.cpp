@@ -51,14 +51,8 @@ void FuzzTechChartPage(std::string_view input)
         CStkTicker* ticker = doc.AddTicker(std::make_unique<CStkTicker>(upper.c_str()));
         ticker->m_techChart.m_nIndicator = (choices >> 1) & 7;
     }
-    // As the quotes view finds a listed record: upper case when the document asks for
-    // it, then the first record with exactly that symbol.
-    const CTickerLookup lookup = [&doc](const CString& lower) {
-        CString wanted = lower;
-        if (doc.m_bUpperCase)
-            wanted.MakeUpper();
-        return doc.FindTicker(wanted);
-    };
+    // As the quotes view finds a listed record.
+    const CTickerLookup lookup = [&doc](const CString& lower) { return doc.FindTypedTicker(lower); };
 
     CString expected;
     const bool built = BuildTechChartPage(symbol, serverPage, expected);

@@ -31,14 +31,8 @@ public:
     explicit CTechPageWriter(CTavrinDoc& doc) : m_doc(doc) {}
     void OnTechChartPage(const CString& symbol, const CString& page) override
     {
-        m_results.push_back(SaveTechChartPage(m_doc, symbol, page, [this](const CString& text) -> CStkTicker* {
-            CString wanted = text;
-            wanted.MakeUpper();
-            for (const auto& ticker : m_doc.m_arrTickers)
-                if (ticker->m_strSymbol == wanted)
-                    return ticker.get();
-            return nullptr;
-        }));
+        m_results.push_back(SaveTechChartPage(
+            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); }));
     }
     void OnEmptyReply(const CReplyNote& note) override { m_notes.push_back(note); }
 

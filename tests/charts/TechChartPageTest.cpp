@@ -116,18 +116,11 @@ protected:
     void TearDown() override { SetUpdateTextSink(std::move(m_previous)); }
 
     CString Dir() const { return CString(m_dir.path().toStdString()); }
-    // The view's lookup: upper case first when the document asks for it, then exact.
+    // The view's lookup: the record the typed symbol names.
     CTechPageResult Save(const CString& symbol, const CString& page)
     {
-        return SaveTechChartPage(m_doc, symbol, page, [this](const CString& text) -> CStkTicker* {
-            CString wanted = text;
-            if (m_doc.m_bUpperCase)
-                wanted.MakeUpper();
-            for (const auto& ticker : m_doc.m_arrTickers)
-                if (ticker->m_strSymbol == wanted)
-                    return ticker.get();
-            return nullptr;
-        });
+        return SaveTechChartPage(
+            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); });
     }
     static void WriteFile(const CString& path, const std::string& bytes)
     {

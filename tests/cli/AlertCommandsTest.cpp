@@ -163,9 +163,9 @@ TEST_F(AlertCommandsTest, AlertForAnUnknownSymbolWritesNothing)
 {
     const QString path = SavePortfolio("p.tvn", { { "IBM", "", "", "", "", "", FALSE, FALSE } });
     const std::string before = Read(path);
-    CRun run = Run({ "alert", path, "ibm", "--high", "10" });
+    CRun run = Run({ "alert", path, "XYZ", "--high", "10" });
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("has no ticker ibm"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("has no ticker XYZ"), std::string::npos) << run.err;
     EXPECT_EQ(Read(path), before);
 
     EXPECT_EQ(Run({ "alert", Path("absent.tvn"), "IBM", "--high", "10" }).status, 1);

@@ -63,6 +63,24 @@ TEST(TickerChanges, FindGivesTheFirstRecordOfTheSymbolInPortfolioOrder)
     EXPECT_EQ(doc.FindTicker("IBM"), again);
 }
 
+// A typed symbol names the first record of its upper-case form while the portfolio
+// upper-cases symbols, and of exactly itself otherwise.
+TEST(TickerChanges, TypedSymbolNamesTheTickerAsTheWindowFindsIt)
+{
+    CTavrinDoc doc;
+    doc.m_bUpperCase = FALSE;
+    CStkTicker* lower = Add(doc, "ibm");
+    CStkTicker* upper = Add(doc, "IBM");
+    Add(doc, "IBM");
+    EXPECT_EQ(doc.FindTypedTicker("ibm"), lower);
+    EXPECT_EQ(doc.FindTypedTicker("IBM"), upper);
+    EXPECT_EQ(doc.FindTypedTicker("Ibm"), nullptr);
+    doc.m_bUpperCase = TRUE;
+    EXPECT_EQ(doc.FindTypedTicker("ibm"), upper);
+    EXPECT_EQ(doc.FindTypedTicker("Ibm"), upper);
+    EXPECT_EQ(doc.FindTypedTicker(" ibm"), nullptr) << "taken as typed, not trimmed";
+}
+
 TEST(TickerChanges, FindKeepsTheFirstRecordOfEachSymbolAsALongPortfolioGrowsAndShrinks)
 {
     // Appended one by one onto a searched (indexed) portfolio, the index grows many

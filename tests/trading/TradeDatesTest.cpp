@@ -140,3 +140,30 @@ TEST(IsTradeDate, TakesDaysThatExistOnly)
     for (const auto& [date, exists] : cases)
         EXPECT_EQ(IsTradeDate(date), exists) << date;
 }
+
+TEST(StoredTradeDate, KeepsTheSlashFormAndStoresIsoDatesInTheFileForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "5/7/97", "5/7/97" }, { "05/14/1997", "05/14/1997" }, { "1997-05-14", "05/14/97" },
+        { "2000-01-01", "01/01/00" }, { "2068-12-31", "12/31/68" }, { "1969-01-01", "01/01/69" },
+        { "2069-01-01", "01/01/2069" }, { "1968-12-31", "12/31/1968" }, { "2024-02-29", "02/29/24" },
+        { "2023-02-29", nullptr }, { "1997-5-14", nullptr }, { "97-05-14", nullptr }, { "0000-01-01", nullptr },
+        { "1997-05-14 ", nullptr }, { "1997/05/14", nullptr }, { "02/31/99", nullptr }, { "", nullptr },
+    };
+    for (const auto& [text, stored] : cases) {
+        const std::optional<CString> date = StoredTradeDate(text);
+        EXPECT_EQ(date.has_value(), stored != nullptr) << text;
+        if (date && stored) {
+            EXPECT_EQ(date->str(), stored) << text;
+            // What is stored reads back as the day that was meant.
+            CTradeInf trade;
+            trade.m_strDate = *date;
+            if (text[4] == '-') {
+                EXPECT_EQ(IsoTradeDate(trade), std::string(text)) << text;
+            }
+        }
+    }
+    CTradeInf odd;
+    odd.m_strDate = "sometime";
+    EXPECT_FALSE(IsoTradeDate(odd));
+}

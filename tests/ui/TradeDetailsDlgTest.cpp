@@ -6,6 +6,7 @@
 #include "tests/ui/UiFixture.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -78,6 +79,36 @@ TEST_F(TradeDetailsDlgTest, ListsTheTradesInDateOrderWithTheGainOfEachSell)
         EXPECT_EQ(list->GetItemData(row), ibm->m_arrTrades[static_cast<std::size_t>(row)].get());
     EXPECT_EQ(ibm->m_nSharesOnHand, 150u);
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// Under the list: the position's market value at the last price, its average cost and
+// the unrealized gain, following the ticker chosen and the trades deleted.
+TEST_F(TradeDetailsDlgTest, ShowsThePositionsValueUnderTheList)
+{
+    CStkTicker* ibm = AddTicker("IBM");
+    ibm->m_strLast = "12 1/2";
+    AddTrade(*ibm, "01/02/98", 0, "10", "100", "10", "$1010.00");
+    CTradeInf* sale = AddTrade(*ibm, "03/02/98", 1, "20", "20", "", "$400.00");
+    CStkTicker* ge = AddTicker("GE");
+    AddTrade(*ge, "01/02/98", 0, "5", "10", "", "$50.00");
+    AddTicker("KO");
+    CTradeDetailsDlg dialog(Tickers(), &m_doc, "IBM");
+    dialog.show();
+    auto* value = Item<QLabel>(dialog, CTradeDetailsDlg::IDC_POSITION_VALUE);
+    // 80 shares × 12.5 = 1000; cost 1010 less the fifth sold, 808.
+    EXPECT_EQ(value->text(), QStringLiteral("Market value: $1000.00    Cost: $808.00    Unrealized gain: $192.00"));
+
+    SelectTradeRows(dialog, { 1 });
+    QTest::keyClick(Item<CTradeListCtrl>(dialog, kTrades), Qt::Key_Delete);
+    ASSERT_EQ(ibm->m_arrTrades.size(), 1u);
+    ASSERT_NE(ibm->m_arrTrades[0].get(), sale);
+    EXPECT_EQ(value->text(), QStringLiteral("Market value: $1250.00    Cost: $1010.00    Unrealized gain: $240.00"));
+
+    auto* tickers = Item<QListWidget>(dialog, CTradeDetailsDlg::IDC_TICKER_LIST);
+    tickers->setCurrentRow(0); // GE, sorted first, has no quote yet
+    EXPECT_EQ(value->text(), QStringLiteral("Cost: $50.00    Market value: no last price yet"));
+    tickers->setCurrentRow(2); // KO holds nothing
+    EXPECT_EQ(value->text(), QStringLiteral("No shares on hand"));
 }
 
 struct CStartCase {
