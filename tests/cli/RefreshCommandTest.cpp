@@ -2,6 +2,11 @@
 
 #include "tests/cli/CliFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -303,4 +308,50 @@ TEST_F(RefreshCommandTest, QuotesAreSavedIntoTheFileAsItIsWhenTheyArrive)
         for (const auto& ticker : doc.m_arrTickers)
             EXPECT_EQ(ticker->m_strLast.str(), std::to_string(10 + round)) << "the quotes of this round are saved";
     }
+}
+
+// --json and --csv print the refreshed portfolio as export does; --quiet prints nothing
+// on standard output and no progress.
+TEST_F(RefreshCommandTest, PrintsWhatArrivedInTheExportFormsOrNothing)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        const std::string symbols = SymbolsOf(request.target);
+        response.set_content(symbols.find('+') == std::string::npos ? QuotePage(symbols, "10<SUP>1</SUP>/<SUB>2</SUB>")
+                                                                     : QuoteRowsPage(symbols),
+            "text/html");
+    });
+    server.Start();
+    ASSERT_EQ(Run({ "new", Path("p.tvn"), "A", "B", "C", "D", "E", "F" }).status, 0);
+    const std::string before = Read(Path("p.tvn"));
+
+    const CRun json = Run({ "refresh", Path("p.tvn"), "--json", "--server", ServerOption(server.Address()) });
+    ASSERT_EQ(json.status, 0) << json.err;
+    QJsonParseError error;
+    const QJsonObject exported = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    EXPECT_EQ(exported["format"].toInt(), 1);
+    const QJsonArray tickers = exported["tickers"].toArray();
+    ASSERT_EQ(tickers.size(), 6);
+    const QJsonObject f = tickers[5].toObject();
+    EXPECT_EQ(f["symbol"].toString(), "F");
+    EXPECT_DOUBLE_EQ(f["last"].toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(f["change"].toDouble(), 1);
+    EXPECT_TRUE(f["updated"].toString().contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$")))
+        << f["updated"].toString().toStdString();
+    EXPECT_EQ(tickers[4].toObject()["volume"].toInteger(), 7000);
+
+    const CRun csv = Run({ "refresh", Path("p.tvn"), "--csv", "--server", ServerOption(server.Address()) });
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const QStringList lines = QString::fromStdString(csv.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << csv.out;
+    EXPECT_EQ(lines[0], "symbol,kind,last,change,volume,high,low,updated,alert_high,alert_low");
+    EXPECT_TRUE(lines[6].startsWith("F,stock,10.5,1,")) << lines[6].toStdString();
+
+    const CRun quiet = Run({ "refresh", Path("p.tvn"), "--quiet", "--server", ServerOption(server.Address()) });
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(Read(Path("p.tvn")), before) << "nothing saved without --save";
+    EXPECT_EQ(Run({ "refresh", Path("p.tvn"), "--json", "--quiet" }).status, 2);
 }

@@ -454,3 +454,42 @@ TEST_F(WatchCommandTest, BadCommandLinesAreUsageErrors)
     }
     EXPECT_EQ(Run({ "watch", Path("absent.tvn") }).status, 1);
 }
+
+// A portfolio holding shares gets the value columns and a total line: 10 GAINER bought
+// for $10.00 are worth 10 × 2 = 20 at the quote's last price, up 10 × 1 today.
+TEST_F(WatchCommandTest, PipedTablesShowTheValueOfTheSharesHeld)
+{
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(RowsPage(SymbolsOf(request.target)), "text/html");
+    });
+    server.Start();
+    CTavrinDoc doc;
+    CStkTicker* gainer = doc.AddTicker(std::make_unique<CStkTicker>("GAINER"));
+    auto trade = std::make_unique<CTradeInf>();
+    trade->m_strDate = "01/02/98";
+    trade->m_nBuySell = 0;
+    trade->m_strPrice = "1";
+    trade->m_strShares = "10";
+    trade->m_strAmount = "$10.00";
+    gainer->m_arrTrades.push_back(std::move(trade));
+    doc.AddTicker(std::make_unique<CStkTicker>("LOSSY"));
+    doc.m_nUpdateMode = 0; // one table, then it ends
+    const QString path = Save("p.tvn", doc);
+
+    QProcess watch;
+    watch.start(TAVRIN_CLI, { "watch", path, "--server", "Server1=" + QString::fromStdString(server.Address().str()) });
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    const std::string out = watch.readAllStandardOutput().toStdString();
+    ASSERT_EQ(watch.exitCode(), 0) << watch.readAllStandardError().toStdString();
+    const std::vector<std::string> headings = Cells(LineStarting(out, "Symbol "));
+    ASSERT_EQ(headings.size(), 11u) << out;
+    EXPECT_EQ(std::vector<std::string>(headings.begin() + 6, headings.end()),
+              (std::vector<std::string>{ "Last updated", "Shares", "Value", "Day change", "Gain" }));
+    const std::vector<std::string> row = Cells(LineStarting(out, "GAINER "));
+    ASSERT_EQ(row.size(), 11u) << out;
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 7, row.end()),
+              (std::vector<std::string>{ "10", "$20.00", "$10.00", "$10.00" }));
+    EXPECT_EQ(Cells(LineStarting(out, "LOSSY ")).size(), 7u) << "no shares, no value";
+    EXPECT_EQ(Cells(LineStarting(out, "Total ")), (std::vector<std::string>{ "Total", "$20.00", "$10.00", "$10.00" }));
+}

@@ -85,11 +85,10 @@ TEST_F(TradeDetailsDlgTest, ListsTheTradesInDateOrderWithTheGainOfEachSell)
 // the unrealized gain, following the ticker chosen and the trades deleted.
 TEST_F(TradeDetailsDlgTest, ShowsThePositionsValueUnderTheList)
 {
-    CStkTicker* ibm = AddTicker("IBM");
-    ibm->m_strLast = "12 1/2";
+    CStkTicker* ibm = AddTicker("IBM", "12 1/2");
     AddTrade(*ibm, "01/02/98", 0, "10", "100", "10", "$1010.00");
     CTradeInf* sale = AddTrade(*ibm, "03/02/98", 1, "20", "20", "", "$400.00");
-    CStkTicker* ge = AddTicker("GE");
+    CStkTicker* ge = AddTicker("GE", "");
     AddTrade(*ge, "01/02/98", 0, "5", "10", "", "$50.00");
     AddTicker("KO");
     CTradeDetailsDlg dialog(Tickers(), &m_doc, "IBM");
@@ -104,11 +103,11 @@ TEST_F(TradeDetailsDlgTest, ShowsThePositionsValueUnderTheList)
     ASSERT_NE(ibm->m_arrTrades[0].get(), sale);
     EXPECT_EQ(value->text(), QStringLiteral("Market value: $1250.00    Cost: $1010.00    Unrealized gain: $240.00"));
 
-    auto* tickers = Item<QListWidget>(dialog, CTradeDetailsDlg::IDC_TICKER_LIST);
-    tickers->setCurrentRow(0); // GE, sorted first, has no quote yet
-    EXPECT_EQ(value->text(), QStringLiteral("Cost: $50.00    Market value: no last price yet"));
-    tickers->setCurrentRow(2); // KO holds nothing
-    EXPECT_EQ(value->text(), QStringLiteral("No shares on hand"));
+    CTradeDetailsDlg unquoted(Tickers(), &m_doc, "GE"); // no quote yet
+    EXPECT_EQ(Item<QLabel>(unquoted, CTradeDetailsDlg::IDC_POSITION_VALUE)->text(),
+              QStringLiteral("Cost: $50.00    Market value: no last price yet"));
+    CTradeDetailsDlg empty(Tickers(), &m_doc, "KO"); // holds nothing
+    EXPECT_EQ(Item<QLabel>(empty, CTradeDetailsDlg::IDC_POSITION_VALUE)->text(), QStringLiteral("No shares on hand"));
 }
 
 struct CStartCase {
