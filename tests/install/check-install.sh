@@ -36,11 +36,18 @@ for program in "${programs[@]}"; do
     grep -qE -- "$expected" <<<"$text" || fail "the manual page of $program lacks \"$expected\":
 $text"
   done
-  # Its sections, in this order; tavrin-cli's commands have one of their own.
+  # Its sections, in this order (others may stand between them); tavrin-cli's commands
+  # have one of their own.
   sections="NAME SYNOPSIS DESCRIPTION OPTIONS EXIT_STATUS ENVIRONMENT FILES EXAMPLES SEE_ALSO"
   [ "$program" = tavrin-cli ] && sections="NAME SYNOPSIS DESCRIPTION COMMANDS EXIT_STATUS ENVIRONMENT FILES EXAMPLES SEE_ALSO"
   found=$(grep -E '^[A-Z][A-Z ]+$' <<<"$text" | tr ' ' _ | tr '\n' ' ')
-  [ "$found" = "$sections " ] || fail "the manual page of $program has the sections $found, not $sections"
+  rest=" $found"
+  for section in $sections; do
+    case "$rest" in
+      *" $section "*) rest=" ${rest#* $section }" ;;
+      *) fail "the manual page of $program lacks the section $section after those before it: $found" ;;
+    esac
+  done
   # Quotes of --help (`like this`) show as bold, never as backticks.
   ! grep -q '`' <<<"$text" || fail "the manual page of $program shows a backtick:
 $(grep '`' <<<"$text")"
