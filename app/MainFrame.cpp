@@ -15,6 +15,7 @@
 
 #include "app/FrameHost.h"
 #include "app/RecentFileList.h"
+#include "app/TrayIcon.h"
 #include "app/WindowPlacement.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
@@ -153,6 +154,8 @@ bool CMainFrame::OnCreate()
     SetStatusTextSink([self](const CString& text) { PostToFrame(self, text, false); });
     SetUpdateTextSink([self](const CString& text) { PostToFrame(self, text, true); });
     RebuildRecentFiles();
+    m_pTray = new CTrayIcon(this);
+    m_pTray->ShowIfAvailable();
     return m_pToolBar && statusBar();
 }
 
@@ -285,6 +288,14 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 void CMainFrame::UpdateTitle()
 {
     setWindowTitle(ToDisplayText(m_pHost->FrameTitle()));
+    if (m_pTray)
+        m_pTray->SetTitle(windowTitle());
+}
+
+void CMainFrame::OnQuotesState(bool alertStanding, std::time_t lastUpdate)
+{
+    if (m_pTray)
+        m_pTray->SetState(alertStanding, lastUpdate);
 }
 
 void CMainFrame::OnDestroy()

@@ -13,6 +13,7 @@
 #include "platform/CmdTarget.h"
 
 class CFrameHost;
+class CTrayIcon;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -39,6 +40,7 @@ public:
     QWidget* GetActiveView() const override;
     CSummaryView* CreateSummaryView(CTavrinView& quotesView) override;
     QWidget* Window() override { return this; }
+    void OnQuotesState(bool alertStanding, std::time_t lastUpdate) override;
 
     // Runs a command through the active view, the application and the frame.
     void OnCommand(unsigned id);
@@ -47,6 +49,8 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
     QLabel* MessagePane() const { return m_pMessagePane; }
     QLabel* UpdatePane() const { return m_pUpdatePane; }
+    // The icon in the desktop's tray (kept, and shown only when the desktop has a tray).
+    CTrayIcon* TrayIcon() const { return m_pTray; }
     // The context menu as it would be shown (for inspection); the caller owns it.
     QMenu* BuildContextMenu();
 
@@ -68,6 +72,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
     QLabel* m_pUpdatePane = nullptr;
+    CTrayIcon* m_pTray = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentAnchor = nullptr;
     std::vector<QAction*> m_recentActions;

@@ -203,14 +203,18 @@ const std::vector<CCliCommand>& CliCommands()
                 { "--low", "TEXT", "--low needs a target price (an empty one clears it)" },
                 { "--decimals", nullptr, nullptr } },
             ECliSaves::Yes, ECliWords::Portfolio, RunAlertCommand },
-        { "watch", "watch FILE [--server ENTRY=ADDRESS]...",
+        { "watch", "watch FILE [--on-alert COMMAND] [--server ENTRY=ADDRESS]...",
             "A live board of the portfolio's quotes: refreshed at start and then on the portfolio's\n"
             "      own update schedule, gains in green and losses in red, tickers whose price band\n"
             "      is reached marked with !, and the countdown to the next update. Keys: r refresh\n"
             "      now, q (or Ctrl+C) quit, arrows and Page Up/Down scroll. Never saves the file.\n"
-            "      When standard output is not a terminal it prints one table per refresh instead,\n"
-            "      and ends after the first when the portfolio's automatic updates are off.",
-            { kServerOption }, ECliSaves::Never, ECliWords::Portfolio, RunWatchCommand },
+            "      When a refresh's quotes reach price bands it rings the terminal's bell and runs\n"
+            "      COMMAND (with /bin/sh -c) once for each ticker, with TAVRIN_SYMBOL, TAVRIN_PRICE,\n"
+            "      TAVRIN_BAND (high or low) and TAVRIN_TARGET in its environment.\n"
+            "      When standard output is not a terminal, or the terminal type is unknown, it prints\n"
+            "      one table per refresh instead, and ends after the first when the portfolio's\n"
+            "      automatic updates are off.",
+            { { "--on-alert", "COMMAND", "--on-alert needs a command to run" }, kServerOption }, ECliSaves::Never, ECliWords::Portfolio, RunWatchCommand },
         { "options", "options FILE [NAME=VALUE]...",
             "Print the settings of the options sheet's five pages, or write the settings named\n"
             "      with the sheet's checks and rules, and save. `tavrin-cli options --help` lists NAME.",

@@ -78,8 +78,9 @@ const CSetting kSettings[] = {
     { "alert-frequency", "Price Alerts", "0 \"Once per update\"\n1 \"Repeat every\"", EKind::Radio, 2,
         &COptionValues::m_nFrequency, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertFrequency = v.m_nFrequency; } },
     { "alert-type", "Price Alerts",
-        "0 \"No alerts\"\n1 \"Flash window\"\n2 \"Bring window to top\"\n3 \"Beep\"\n4 \"Play .WAV file:\"",
-        EKind::Radio, 5, &COptionValues::m_nType, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertType = v.m_nType; } },
+        "0 \"No alerts\"\n1 \"Flash window\"\n2 \"Bring window to top\"\n3 \"Beep\"\n4 \"Play .WAV file:\"\n"
+        "5 \"Desktop notification\"",
+        EKind::Radio, 6, &COptionValues::m_nType, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertType = v.m_nType; } },
     { "alert-repeat", "Price Alerts", "\"Repeat every\" ... \"seconds\"", EKind::Unsigned, 0, &COptionValues::m_nRepeat,
         [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertRepeat = static_cast<std::int32_t>(v.m_nRepeat); } },
     { "wave-file", "Price Alerts", "\"File Name\", chosen with \"&Select...\" (an existing file)", EKind::WaveFile, 0,

@@ -37,19 +37,30 @@ void CTextTable::AppendTo(std::string& out) const
         for (size_t i = 0; i < row.size(); ++i) {
             out += row[i];
             if (i + 1 < row.size())
-                out.append(widths[i] - Utf8Length(row[i]) + 2, ' ');
+                out.append(widths[i] - Utf8Length(row[i]) + m_nGap, ' ');
         }
         out += '\n';
     }
 }
 
-std::string QuoteTable(const CTavrinDoc& doc)
+std::string StampText(const std::string& stamp, CQuoteLayout::EStamp form)
+{
+    // "Www Mmm dd hh:mm:ss yyyy", as every quote is stamped.
+    const bool stamped = stamp.size() == 24 && stamp[3] == ' ' && stamp[7] == ' ' && stamp[10] == ' ' &&
+                         stamp[13] == ':' && stamp[16] == ':' && stamp[19] == ' ';
+    if (!stamped || form == CQuoteLayout::EStamp::Whole)
+        return stamp;
+    return form == CQuoteLayout::EStamp::Day ? stamp.substr(4, 15) : stamp.substr(11, 8);
+}
+
+std::string QuoteTable(const CTavrinDoc& doc, const CQuoteLayout& layout)
 {
     CTextTable table({ "Symbol", "Last", "Change", "Volume", "High", "Low", "Last updated" });
+    table.SetGap(layout.nGap);
     CSingleLock lock(doc.m_mutex);
     for (const auto& ticker : doc.m_arrTickers)
         table.AddRow({ ticker->m_strSymbol.str(), ticker->m_strLast.str(), ticker->m_strChange.str(),
             ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
-            ticker->m_strLastUpdated.str() });
+            StampText(ticker->m_strLastUpdated.str(), layout.stamp) });
     return table.Render();
 }

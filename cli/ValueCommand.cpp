@@ -89,19 +89,21 @@ std::string ValueTable(const CPortfolioValue& value)
     return table.Render();
 }
 
-std::string QuoteValueTable(const CTavrinDoc& doc)
+std::string QuoteValueTable(const CTavrinDoc& doc, const CQuoteLayout& layout)
 {
     const CPortfolioValue value = ValuePortfolio(doc);
     if (value.positions.empty())
-        return QuoteTable(doc);
+        return QuoteTable(doc, layout);
     const auto money = [](std::optional<double> amount) { return amount ? MoneyText(*amount).str() : std::string(); };
     CTextTable table({ "Symbol", "Last", "Change", "Volume", "High", "Low", "Last updated", "Shares", "Value",
         "Day change", "Gain" });
+    table.SetGap(layout.nGap);
     CSingleLock lock(doc.m_mutex);
     std::size_t next = 0;
     for (const auto& ticker : doc.m_arrTickers) {
         std::vector<std::string> row { ticker->m_strSymbol.str(), ticker->m_strLast.str(), ticker->m_strChange.str(),
-            ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(), ticker->m_strLastUpdated.str() };
+            ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
+            StampText(ticker->m_strLastUpdated.str(), layout.stamp) };
         // The positions come in portfolio order.
         if (next < value.positions.size() && value.positions[next].pTicker == ticker.get()) {
             const CPositionValue& position = value.positions[next++];

@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "cli/TextTable.h"
 #include "trading/Valuation.h"
 
 std::string ValueTable(const CPortfolioValue& value);
 
 // The quotes table of refresh, and, when any ticker has shares on hand, four more
 // columns (shares, market value, day change, unrealized gain) and a total line.
-std::string QuoteValueTable(const CTavrinDoc& doc);
+std::string QuoteValueTable(const CTavrinDoc& doc, const CQuoteLayout& layout = {});

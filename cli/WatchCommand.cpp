@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -22,14 +23,20 @@
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"
 #include "cli/ValueReport.h"
+#include "cli/WatchAlerts.h"
 #include "cli/WatchScreen.h"
 #include "platform/Clock.h"
+#include "platform/Utf8.h"
 #include "platform/VersionInfo.h"
 #include "quotes/UpdateSchedule.h"
 
 namespace {
 
 const char kKeysText[] = "r refresh  q quit";
+// What the board draws before each row: the alert mark or blanks (kAlertMark, kNoMark).
+const char kRowMark[] = "! ";
+// RunBoard could not take the terminal.
+constexpr int kNoTerminal = -1;
 
 // How long the loop runs replies before it looks at the keys, the clock and the
 // schedule again.
@@ -87,14 +94,24 @@ bool UpdateDue(const CTavrinDoc& doc, std::time_t lastUpdate, std::time_t now)
            SecondsToNextUpdate(doc, lastUpdate, now) <= 0;
 }
 
-// Notes that the feed changed a row or finished a refresh, for the next redraw.
+// Notes that the feed changed a row or finished a refresh, for the next redraw, and
+// which tickers got quotes, for the price alerts.
 class CChangeObserver final : public CQuoteFeedObserver {
 public:
-    void ShowTickerRow(CStkTicker*, int) override { m_bChanged = true; }
+    explicit CChangeObserver(CWatchAlerts& alerts)
+        : m_alerts(alerts)
+    {
+    }
+    void ShowTickerRow(CStkTicker* ticker, int) override
+    {
+        m_alerts.NoteQuoted(ticker);
+        m_bChanged = true;
+    }
     void OnLastReply() override { m_bChanged = true; }
     bool TakeChanged() { return std::exchange(m_bChanged, false); }
 
 private:
+    CWatchAlerts& m_alerts;
     bool m_bChanged = false;
 };
 
@@ -146,15 +163,38 @@ private:
     StatusTextSink m_previousUpdate;
 };
 
+// The board's table for a terminal `columns` wide: the first layout whose columns up to
+// the time stamps fit beside the row marks, so the time column is never cut (at 80
+// columns, one blank between columns and stamps without weekday and year).
+std::string BoardTable(const CTavrinDoc& doc, int columns)
+{
+    const CQuoteLayout layouts[] = { { 2, CQuoteLayout::EStamp::Whole }, { 1, CQuoteLayout::EStamp::Whole },
+        { 1, CQuoteLayout::EStamp::Day }, { 1, CQuoteLayout::EStamp::Time } };
+    const std::string heading = "Last updated";
+    std::string table;
+    for (const CQuoteLayout& layout : layouts) {
+        table = QuoteValueTable(doc, layout);
+        // The headings are plain ASCII, so the heading's offset counts characters.
+        const size_t start = table.substr(0, table.find('\n')).find(heading);
+        size_t width = heading.size();
+        for (const auto& ticker : doc.m_arrTickers)
+            width = std::max(width, Utf8Length(StampText(ticker->m_strLastUpdated.str(), layout.stamp)));
+        if (start != std::string::npos && std::size(kRowMark) - 1 + start + width <= static_cast<size_t>(columns))
+            break;
+    }
+    return table;
+}
+
 // The board from the portfolio: the seven columns of refresh's table, each row in the
 // colour of its row image and marked when its price band is reached (as `alerts`
 // tests it).
-CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& title, const CPaneTexts& panes)
+CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& title, const CPaneTexts& panes,
+                      int columns)
 {
     CWatchBoard board;
     board.strTitle = title;
     board.strKeys = kKeysText;
-    const std::string table = QuoteValueTable(doc);
+    const std::string table = BoardTable(doc, columns);
     std::vector<std::string> lines;
     for (size_t start = 0; start < table.size();) {
         const size_t end = table.find('\n', start);
@@ -183,8 +223,17 @@ CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& t
     return board;
 }
 
-// The board in the terminal until q or a stop signal.
-int RunBoard(CTavrinDoc& doc, const std::string& path)
+// The end of a refresh: the terminal's bell when its quotes reach a price band, and the
+// --on-alert command for each such ticker.
+void AnnounceAlerts(const CTavrinDoc& doc, CWatchAlerts& alerts, const std::function<void()>& bell)
+{
+    if (!alerts.OnRefreshEnd(doc).empty() && bell)
+        bell();
+}
+
+// The board in the terminal until q or a stop signal; kNoTerminal (with nothing drawn)
+// when the terminal cannot be used.
+int RunBoard(CTavrinDoc& doc, const std::string& path, const std::string& onAlert)
 {
     CAppIdentity identity;
     ReadVersionInfo(identity);
@@ -200,15 +249,18 @@ int RunBoard(CTavrinDoc& doc, const std::string& path)
     CWatchScreen screen;
     std::string error;
     if (!screen.Open(error)) {
-        std::fprintf(stderr, "tavrin-cli: %s\n", error.c_str());
-        return kExitFailed;
+        std::fprintf(stderr, "tavrin-cli: %s; printing tables instead\n", error.c_str());
+        return kNoTerminal;
     }
-    CChangeObserver observer;
+    CWatchAlerts alerts(onAlert, true);
+    CChangeObserver observer(alerts);
     CFeedRun run(doc, &observer, false);
     CQuoteFeed& feed = run.Feed();
+    bool refreshing = false;
     const auto refresh = [&] {
         panes.SetMessage({});
         feed.BuildQuoteRequests();
+        refreshing = true;
     };
 
     refresh();
@@ -216,6 +268,13 @@ int RunBoard(CTavrinDoc& doc, const std::string& path)
     bool redraw = true;
     while (!CStopSignals::Requested()) {
         run.RunReplies(kPollInterval);
+        alerts.Reap();
+        if (refreshing && feed.m_nOutstanding == 0) {
+            refreshing = false;
+            AnnounceAlerts(doc, alerts, [&screen] { screen.Beep(); });
+            if (const std::string failure = alerts.TakeError(); !failure.empty())
+                panes.SetMessage(failure);
+        }
         for (EWatchKey key = screen.ReadKey(); key != EWatchKey::None; key = screen.ReadKey()) {
             if (key == EWatchKey::Quit)
                 return kExitOk;
@@ -241,7 +300,7 @@ int RunBoard(CTavrinDoc& doc, const std::string& path)
         const bool rowsChanged = observer.TakeChanged();
         const bool panesChanged = panes.TakeChanged();
         if (redraw || rowsChanged || panesChanged) {
-            screen.Draw(MakeBoard(doc, feed.m_nImageBase, title, panes));
+            screen.Draw(MakeBoard(doc, feed.m_nImageBase, title, panes, screen.Columns()));
             redraw = false;
         }
     }
@@ -264,19 +323,32 @@ bool PrintTables(const CTavrinDoc& doc, std::time_t refreshed)
 }
 
 // One table per refresh on standard output; status texts and messages on standard
-// error. Ends after the first when the portfolio never updates itself.
-int RunTables(CTavrinDoc& doc)
+// error. Ends after the first when the portfolio never updates itself. On a terminal
+// (one whose type is unknown) a reached band rings its bell.
+int RunTables(CTavrinDoc& doc, const std::string& onAlert)
 {
-    CFeedRun run(doc, nullptr);
+    CWatchAlerts alerts(onAlert, false);
+    CChangeObserver observer(alerts);
+    CFeedRun run(doc, &observer);
     CQuoteFeed& feed = run.Feed();
     feed.BuildQuoteRequests();
     bool refreshing = true;
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
     while (!CStopSignals::Requested()) {
         run.RunReplies(kPollInterval);
+        alerts.Reap();
         if (refreshing && feed.m_nOutstanding == 0) {
             refreshing = false;
             if (!PrintTables(doc, feed.m_timeLastUpdate))
                 return kExitFailed; // the reader has gone
+            AnnounceAlerts(doc, alerts, [terminal] {
+                if (terminal) {
+                    std::fputs("\a", stdout);
+                    std::fflush(stdout);
+                }
+            });
+            if (const std::string failure = alerts.TakeError(); !failure.empty())
+                std::fprintf(stderr, "tavrin-cli: %s\n", failure.c_str());
             if (!UpdatesScheduled(doc) || doc.m_arrTickers.empty())
                 return kExitOk;
         }
@@ -304,6 +376,13 @@ int RunWatchCommand(const CCliCall& call)
     CTavrinDoc doc;
     if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
+    const std::string* onAlert = call.line.Value("--on-alert");
+    const std::string command = onAlert ? *onAlert : std::string();
     CStopSignals signals;
-    return isatty(STDOUT_FILENO) ? RunBoard(doc, path) : RunTables(doc);
+    if (isatty(STDOUT_FILENO)) {
+        // A terminal whose type is unknown still gets the tables.
+        if (const int status = RunBoard(doc, path, command); status != kNoTerminal)
+            return status;
+    }
+    return RunTables(doc, command);
 }

@@ -155,6 +155,17 @@ EWatchKey CWatchScreen::ReadKey()
     }
 }
 
+int CWatchScreen::Columns() const
+{
+    return m_pScreen ? getmaxx(stdscr) : 80;
+}
+
+void CWatchScreen::Beep()
+{
+    if (m_pScreen)
+        beep();
+}
+
 void CWatchScreen::Scroll(int rows)
 {
     m_nFirstRow = std::clamp(m_nFirstRow + rows, 0, std::max(0, m_nRowCount - m_nPageRows));

@@ -49,6 +49,10 @@ public:
     EWatchKey ReadKey();
     // Draws the whole board, rows from the scroll position, clipped to the terminal.
     void Draw(const CWatchBoard& board);
+    // The terminal's width in columns (80 while closed).
+    int Columns() const;
+    // Rings the terminal's bell (or flashes it, when it has no bell).
+    void Beep();
 
 private:
     void Scroll(int rows);

@@ -30,7 +30,7 @@ struct COptionValues {
     BOOL m_bProxy = FALSE;
     // Price Alerts
     std::int32_t m_nFrequency = 0; // 0 once per update, 1 repeat
-    std::int32_t m_nType = 0;      // 0 none, 1 flash, 2 to top, 3 beep, 4 wave file
+    std::int32_t m_nType = 0;      // 0 none, 1 flash, 2 to top, 3 beep, 4 wave file, 5 notification
     std::uint32_t m_nRepeat = 0;
     CString m_strWaveFile;
     // Charts

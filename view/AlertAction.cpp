@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "quotes/AlertNotice.h"
 #include "view/AlertSound.h"
+#include "view/DesktopNotice.h"
 
-void RaiseAlert(int type, const CString& waveFile, QWidget* mainWindow)
+void RaiseAlert(int type, const CString& waveFile, QWidget* mainWindow, const std::vector<CStkTicker*>& fired)
 {
     switch (type) {
     case ALERT_FLASH:
@@ -27,6 +29,12 @@ void RaiseAlert(int type, const CString& waveFile, QWidget* mainWindow)
         if (!waveFile.IsEmpty())
             AlertSound().PlayWaveFile(waveFile);
         break;
+    case ALERT_NOTIFY: {
+        const CAlertNotice notice = MakeAlertNotice(fired);
+        if (!notice.strSummary.IsEmpty())
+            DesktopNotice().Show(notice.strSummary, notice.strBody);
+        break;
+    }
     default:
         break;
     }

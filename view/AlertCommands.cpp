@@ -46,19 +46,21 @@ void CTavrinView::OnLButtonDblClk()
 BOOL CTavrinView::AlertTick()
 {
     const CAlertStep step = ClockTickAlert(*m_pDoc, m_pFeed->m_nOutstanding, m_nImageBase);
+    if (step.bTested)
+        ReportQuotesState();
     if (!step.Fired())
         return FALSE;
     // The rows are replaced with drawing switched off, so the list is painted once.
     setUpdatesEnabled(false);
     for (CStkTicker* ticker : step.arrFired)
         ShowTickerRow(ticker, -1);
-    RaiseAlert();
+    RaiseAlert(step.arrFired);
     setUpdatesEnabled(true);
     repaint();
     return TRUE;
 }
 
-void CTavrinView::RaiseAlert()
+void CTavrinView::RaiseAlert(const std::vector<CStkTicker*>& fired)
 {
-    ::RaiseAlert(m_pDoc->m_nAlertType, m_pDoc->m_strAlertWave, m_pHost ? m_pHost->Window() : window());
+    ::RaiseAlert(m_pDoc->m_nAlertType, m_pDoc->m_strAlertWave, m_pHost ? m_pHost->Window() : window(), fired);
 }

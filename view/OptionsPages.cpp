@@ -193,6 +193,9 @@ CConfigAlertDlg::CConfigAlertDlg(COptionValues& values, CTavrinDoc& doc)
     typeLayout->addWidget(MakeLabel(type, "File Name"), 5, 0);
     typeLayout->addWidget(m_pWaveFile, 5, 1);
     typeLayout->addWidget(m_pSelect, 5, 2);
+    // After the wave file's row: the file name belongs to "Play .WAV file:".
+    m_pType[5] = MakeRadio(type, IDC_NOTIFY, "Desktop notification");
+    typeLayout->addWidget(m_pType[5], 6, 0, 1, 3);
 
     auto* frequency = new QGroupBox(QStringLiteral("Alert Frequency"), this);
     auto* frequencyLayout = new QGridLayout(frequency);

@@ -88,7 +88,7 @@ class CConfigAlertDlg final : public COptionsPage {
 public:
     static constexpr int IDD = 150;
     enum : int { IDC_NO_ALERTS = 2000, IDC_FLASH = 2001, IDC_TO_TOP = 2002, IDC_BEEP = 2003, IDC_PLAY_WAVE = 2004,
-                 IDC_ONCE = 2005, IDC_REPEAT = 2006, IDC_REPEAT_SECONDS = 1025, IDC_WAVE_FILE = 1022,
+                 IDC_NOTIFY = 2007, IDC_ONCE = 2005, IDC_REPEAT = 2006, IDC_REPEAT_SECONDS = 1025, IDC_WAVE_FILE = 1022,
                  IDC_SELECT_WAVE = 1021 };
     // doc: where a chosen wave file is stored at once.
     CConfigAlertDlg(COptionValues& values, CTavrinDoc& doc);
@@ -101,7 +101,7 @@ public:
 private:
     CTavrinDoc& m_doc;
     QRadioButton* m_pFrequency[2];
-    QRadioButton* m_pType[5];
+    QRadioButton* m_pType[6];
     QLineEdit* m_pRepeat;
     QLabel* m_pWaveFile;
     QPushButton* m_pSelect;

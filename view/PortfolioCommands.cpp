@@ -121,6 +121,7 @@ void CTavrinView::DeleteSelectedTickers()
         return selected[static_cast<std::size_t>(row.nPos)] || tickers.count(static_cast<const CStkTicker*>(row.lParam));
     });
     InvalidateList();
+    ReportQuotesState();
 }
 
 void CTavrinView::OnUpdateSelected()
@@ -174,5 +175,6 @@ void CTavrinView::DeleteRowsShowing(const CTickerArray::Items& tickers)
     for (const auto& ticker : tickers)
         gone.insert(ticker.get());
     Model().DeleteItemsIf([&gone](const CListModel::CRow& row) { return gone.count(row.lParam) != 0; });
+    ReportQuotesState();
 }
 

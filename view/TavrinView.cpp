@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
 #include "platform/TextOrder.h"
+#include "quotes/PriceAlert.h"
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
@@ -97,6 +98,7 @@ void CTavrinView::OnDocumentClosing()
 {
     ClearList(TRUE, FALSE);
     m_pFeed->DropRequests();
+    m_timeLastQuotes = 0;
 }
 
 CString CTavrinView::ColumnWidthText() const
@@ -183,6 +185,7 @@ int CTavrinView::OnRebuildList()
     for (std::size_t i = 0; i < m_pDoc->m_arrTickers.size(); ++i)
         ShowTickerRow(m_pDoc->m_arrTickers[i].get(), static_cast<int>(i));
     Model().EndBatch();
+    ReportQuotesState();
     return 0;
 }
 
@@ -215,9 +218,34 @@ void CTavrinView::OnLastReply()
     InvalidateList();
     ReportList()->viewport()->repaint();
     OnTimer(kClockTimerId);
+    ReportQuotesState();
     // Commands that wait for the replies (the summary commands) are free again.
     if (m_pHost)
         m_pHost->OnCommandStateChanged();
+}
+
+void CTavrinView::OnQuotePage(const CString&)
+{
+    m_timeLastQuotes = CurrentTime();
+}
+
+void CTavrinView::ReportQuotesState()
+{
+    // Once the event loop is back: the last reply is counted before its page is read,
+    // and several changes in one turn are reported once.
+    if (!m_pHost || m_bStateReportQueued)
+        return;
+    m_bStateReportQueued = true;
+    QMetaObject::invokeMethod(this, [this] { ReportQuotesStateNow(); }, Qt::QueuedConnection);
+}
+
+void CTavrinView::ReportQuotesStateNow()
+{
+    m_bStateReportQueued = false;
+    const int lamp = m_nImageBase + kAlertLampImage;
+    const bool standing = std::any_of(m_pDoc->m_arrTickers.begin(), m_pDoc->m_arrTickers.end(),
+        [lamp](const auto& ticker) { return ticker->m_lvItem.iImage == lamp; });
+    m_pHost->OnQuotesState(standing, m_timeLastQuotes);
 }
 
 int CTavrinView::GetSelectedTicker(CStkTicker*& ticker, int after) const

@@ -50,6 +50,11 @@ public:
     int OnRebuildList();
     void ShowTickerRow(CStkTicker* ticker, int row) override;
     void OnLastReply() override;
+    // A quote page arrived: notes the time, which the tray's tool tip shows.
+    void OnQuotePage(const CString& tag) override;
+    // Tells the host, once the event loop is back, whether an alert stands (a row shows
+    // the lamp) and when quotes last arrived.
+    void ReportQuotesState();
     // A summary page: shows the summary view (made on the first page) and hands it
     // the page.
     void OnSummaryPage(const CString& page) override;
@@ -132,10 +137,11 @@ public:
     void OnTrade();
 
     // Price alerts: the Alert dialog over every ticker; the alert step of the clock tick
-    // (TRUE when it drew the user's attention); the attention itself.
+    // (TRUE when it drew the user's attention); the attention itself, for the tickers
+    // that fired.
     void OnConfigAlert();
     BOOL AlertTick();
-    void RaiseAlert();
+    void RaiseAlert(const std::vector<CStkTicker*>& fired);
 
     // The options sheet, and what its confirmed values change.
     void OnOptions();
@@ -190,6 +196,7 @@ private:
     // list's width, once it is shown: first what they have beyond their needs goes,
     // then, on a screen too narrow even for that, an even share of every column.
     void FitFirstRunColumns();
+    void ReportQuotesStateNow();
 
     void InsertPlaceholder(int row);
     // Drops every row that shows one of the given tickers (they are about to go).
@@ -216,5 +223,7 @@ private:
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;
+    std::time_t m_timeLastQuotes = 0; // when this portfolio's last quote page arrived, 0 for none yet
+    bool m_bStateReportQueued = false; // ReportQuotesState will run when the event loop is back
     bool m_bFitColumns = false; // the columns have their first-run widths, not yet fitted
 };

@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+#include <ctime>
+
 class CSummaryView;
 class CTavrinView;
 class QWidget;
@@ -24,4 +26,11 @@ public:
     virtual CSummaryView* CreateSummaryView(CTavrinView& quotesView) = 0;
     // The top-level window, the parent of dialogs.
     virtual QWidget* Window() = 0;
+    // What shows the portfolio outside the window (the tray icon): whether an alert
+    // stands (a row shows the lamp) and when quotes last arrived (0: not yet).
+    virtual void OnQuotesState(bool alertStanding, std::time_t lastUpdate)
+    {
+        (void)alertStanding;
+        (void)lastUpdate;
+    }
 };

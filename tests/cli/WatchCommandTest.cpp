@@ -3,7 +3,10 @@
 
 #include "tests/cli/CliFixture.h"
 
+#include <QFile>
+
 #include <csignal>
+#include <regex>
 #include <thread>
 
 #include "tests/cli/PseudoTerminal.h"
@@ -208,14 +211,146 @@ TEST_F(WatchCommandTest, RowsTakeTheDesktopColoursBandsAreMarkedRRefreshesAndARe
     ExpectRestored(terminal);
 }
 
-TEST_F(WatchCommandTest, AnUnknownTerminalIsRefusedWithTheReason)
+TEST_F(WatchCommandTest, AnUnknownTerminalGetsPlainTablesWithTheReason)
 {
     ASSERT_EQ(Run({ "new", Path("p.tvn") }).status, 0);
     CPseudoTerminal terminal(TAVRIN_CLI, { "watch", Path("p.tvn").toStdString() }, 24, 80, "no-such-terminal");
     ASSERT_TRUE(terminal.Started());
-    EXPECT_EQ(terminal.WaitForExit(10s), 1);
-    EXPECT_NE(terminal.Output().find("cannot use the terminal (TERM=no-such-terminal)"), std::string::npos)
-        << terminal.Output();
+    // The portfolio is empty: one table, and the watch ends.
+    EXPECT_EQ(terminal.WaitForExit(10s), 0) << terminal.Output();
+    const std::string& out = terminal.Output();
+    EXPECT_NE(out.find("cannot use the terminal (TERM=no-such-terminal); printing tables instead"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Symbol"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kEnterAlternateScreen), std::string::npos) << out;
+}
+
+namespace {
+
+// Quote rows as wide as real ones: every symbol at 123.9375, up 12.9375, on a volume
+// of 123,456,789.
+std::string WideRowsPage(const std::string& symbols)
+{
+    std::string page = "<HTML><TABLE>";
+    for (size_t start = 0; start <= symbols.size();) {
+        const size_t plus = std::min(symbols.find('+', start), symbols.size());
+        page += "<TR><TD>" + symbols.substr(start, plus - start) +
+                "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>124.9375</TD><TD ALIGN=R>110.9375</TD>"
+                "<TD ALIGN=R>123.9375</TD><TD ALIGN=R><FONT COLOR=g>+12.9375</FONT></TD><TD ALIGN=R>123,456,789</TD></TR>";
+        start = plus + 1;
+    }
+    return page + "</TABLE></HTML>";
+}
+
+// A quote server of wide rows, a portfolio in which BANDED's high target 2 is reached
+// and GAINER has no band, and automatic updates off.
+class WatchAlertTest : public WatchCommandTest {
+protected:
+    void SetUp() override
+    {
+        WatchCommandTest::SetUp();
+        m_server.Answer([](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(WideRowsPage(SymbolsOf(request.target)), "text/html");
+        });
+        m_server.Start();
+        CTavrinDoc doc;
+        for (const char* symbol : { "GAINER", "BANDED" })
+            doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
+        doc.m_arrTickers[1]->m_strHighTarget = "2";
+        doc.m_nUpdateMode = 0;
+        Save("p.tvn", doc);
+    }
+    std::vector<std::string> Args(const std::string& onAlert) const
+    {
+        return WatchArgs(Path("p.tvn"), { "--on-alert", QString::fromStdString(onAlert), "--server",
+                                           "Server1=" + QString::fromStdString(m_server.Address().str()) });
+    }
+    // The command writes its environment's values, one line a run, to hook.txt.
+    std::string Recorder() const
+    {
+        return "printf '%s|%s|%s|%s\\n' \"$TAVRIN_SYMBOL\" \"$TAVRIN_PRICE\" \"$TAVRIN_BAND\" \"$TAVRIN_TARGET\" >> '" +
+               Path("hook.txt").toStdString() + "'";
+    }
+    // Waits until the hook has written lines lines.
+    std::string HookLines(size_t lines) const
+    {
+        std::string text;
+        for (auto limit = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < limit;
+             std::this_thread::sleep_for(20ms)) {
+            text = Read(Path("hook.txt"));
+            if (Count(text, "\n") >= lines)
+                break;
+        }
+        return text;
+    }
+
+    CTestServer m_server;
+};
+
+} // namespace
+
+TEST_F(WatchAlertTest, OnTheBoardAReachedBandRingsTheBellAndRunsTheCommandAtEachRefresh)
+{
+    CPseudoTerminal terminal(TAVRIN_CLI, Args(Recorder()), 24, 80);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_NE(terminal.WaitForText("Updates are off.", 0, 30s), std::string::npos) << terminal.Output();
+    EXPECT_EQ(HookLines(1), "BANDED|123.9375|high|2\n") << "once, for the ticker whose band is reached";
+    EXPECT_NE(terminal.Output().find('\a'), std::string::npos) << "the bell rang";
+
+    // Every refresh whose quotes reach the band announces it again.
+    terminal.Type("r");
+    EXPECT_EQ(HookLines(2), "BANDED|123.9375|high|2\nBANDED|123.9375|high|2\n");
+
+    // At 80 columns the time column is whole: each quote's time of day shows complete.
+    const std::regex stamp("GAINER .* [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    EXPECT_TRUE(std::regex_search(terminal.Output(), stamp)) << terminal.Output();
+
+    terminal.Type("q");
+    EXPECT_EQ(terminal.WaitForExit(10s), 0);
+    ExpectRestored(terminal);
+}
+
+TEST_F(WatchAlertTest, PipedTheCommandRunsWithoutBellAndItsOutputStaysOutOfTheTables)
+{
+    QProcess watch;
+    QStringList args;
+    for (const std::string& arg : Args("echo \"hook $TAVRIN_SYMBOL at $TAVRIN_PRICE\"; " + Recorder()))
+        args << QString::fromStdString(arg);
+    watch.start(TAVRIN_CLI, args);
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    EXPECT_EQ(watch.exitCode(), 0);
+    const std::string out = watch.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("Price alerts"), std::string::npos) << out;
+    EXPECT_EQ(out.find("hook"), std::string::npos) << "the tables stay as they are";
+    EXPECT_EQ(out.find('\a'), std::string::npos) << "no bell into a pipe";
+    EXPECT_EQ(HookLines(1), "BANDED|123.9375|high|2\n");
+}
+
+TEST_F(WatchAlertTest, ASymbolIsNeverRunAsACommand)
+{
+    // A symbol made of shell syntax: had it been put into the command line, the shell
+    // would create the file.
+    const std::string trap = Path("trap").toStdString();
+    {
+        CTavrinDoc doc;
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(("X;touch " + trap).c_str()));
+        doc.m_arrTickers[0]->m_strHighTarget = "2";
+        doc.m_nUpdateMode = 0;
+        Save("p.tvn", doc);
+    }
+    // The request carries the symbol percent-encoded; this server answers with it as typed.
+    CTestServer server;
+    server.Answer([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(QuotePage(request.get_param_value("symbols"), "2"), "text/html");
+    });
+    server.Start();
+    QProcess watch;
+    watch.start(TAVRIN_CLI, { "watch", Path("p.tvn"), "--on-alert", QString::fromStdString(Recorder()), "--server",
+                                "Server1=" + QString::fromStdString(server.Address().str()) });
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    EXPECT_EQ(watch.exitCode(), 0) << watch.readAllStandardError().toStdString();
+    EXPECT_EQ(HookLines(1), "X;touch " + trap + "|2|high|2\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(trap)));
 }
 
 TEST_F(WatchCommandTest, PipedItPrintsOneTablePerRefreshAndEndsAfterOneWhenUpdatesAreOff)

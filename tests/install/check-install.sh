@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the installed tree: each
 # program runs --version from there and all say the same version, each manual page
-# renders, the desktop entry passes desktop-file-validate and names the file type, the
-# icon is there, the file type is valid XML that the MIME database takes, and the
-# systemd user unit starts the installed tavrin-services and passes systemd's check.
+# renders with its sections in order and no backticks, the desktop entry passes
+# desktop-file-validate and names the file type, the icon is there, the file type is
+# valid XML that the MIME database takes, and the systemd user unit starts the installed
+# tavrin-services and passes systemd's check.
 #   check-install.sh BUILD_DIR GUI    (GUI: ON when the desktop program is built)
 set -euo pipefail
 build=$1
@@ -32,10 +33,25 @@ for program in "${programs[@]}"; do
   page="$prefix/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "share/man/man1/$program.1.gz is not installed"
   text=$(MANWIDTH=100 man -l "$page" 2>&1) || fail "man -l $page failed: $text"
-  for expected in "^NAME" "^ +$program +- " "^SYNOPSIS" "^DESCRIPTION" "--help" "--version" "^SEE ALSO"; do
+  for expected in "^ +$program +- " "--help" "--version"; do
     grep -qE -- "$expected" <<<"$text" || fail "the manual page of $program lacks \"$expected\":
 $text"
   done
+  # Its sections, in this order (others may stand between them); tavrin-cli's commands
+  # have one of their own.
+  sections="NAME SYNOPSIS DESCRIPTION OPTIONS EXIT_STATUS ENVIRONMENT FILES EXAMPLES SEE_ALSO"
+  [ "$program" = tavrin-cli ] && sections="NAME SYNOPSIS DESCRIPTION COMMANDS EXIT_STATUS ENVIRONMENT FILES EXAMPLES SEE_ALSO"
+  found=$(grep -E '^[A-Z][A-Z ]+$' <<<"$text" | tr ' ' _ | tr '\n' ' ')
+  rest=" $found"
+  for section in $sections; do
+    case "$rest" in
+      *" $section "*) rest=" ${rest#* $section }" ;;
+      *) fail "the manual page of $program lacks the section $section after those before it: $found" ;;
+    esac
+  done
+  # Quotes of --help (`like this`) show as bold, never as backticks.
+  ! grep -q '`' <<<"$text" || fail "the manual page of $program shows a backtick:
+$(grep '`' <<<"$text")"
 done
 echo "installed version $version: ${programs[*]}"
 
