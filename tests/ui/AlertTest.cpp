@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 
 #include "quotes/PriceAlert.h"
@@ -524,15 +525,13 @@ void WriteWaveFile(const QString& path, const QByteArray& samples, quint32 rate)
     ASSERT_EQ(out.write(file), file.size());
 }
 
-TEST(QtAlertSound, WithoutAnAudioDeviceEverySoundIsDroppedWithoutAMessage)
+// Without an audio device every sound is dropped: no call waits for a device that never
+// comes, and the sound ends with its owner (a sound that hung or crashed the alert step
+// would stop the refresh that raised it).
+TEST(QtAlertSound, WithoutAnAudioDeviceEverySoundIsDroppedAtOnce)
 {
     // No sound server can be reached, as on a machine without audio.
     qputenv("PULSE_SERVER", "unix:/nonexistent/tavrin-tests");
-    std::vector<std::string> boxes;
-    CMessageBoxScope scope([&boxes](const CString& text, unsigned) {
-        boxes.push_back(text.str());
-        return IDOK;
-    });
     QTemporaryDir dir;
     QAudioFormat format;
     format.setSampleRate(8000);
@@ -545,6 +544,7 @@ TEST(QtAlertSound, WithoutAnAudioDeviceEverySoundIsDroppedWithoutAMessage)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a wave file");
     text.close();
+    const auto started = std::chrono::steady_clock::now();
     {
         CQtAlertSound sound;
         sound.Beep(kAlertBeepFrequency, kAlertBeepMilliseconds);
@@ -553,8 +553,9 @@ TEST(QtAlertSound, WithoutAnAudioDeviceEverySoundIsDroppedWithoutAMessage)
         sound.PlayWaveFile(broken.toStdString());
         sound.PlayWaveFile(dir.filePath(QStringLiteral("missing.wav")).toStdString());
         sound.Beep(kAlertBeepFrequency, kAlertBeepMilliseconds);
-        QTest::qWait(200);
+        QTest::qWait(200); // what the sounds do on their own comes in this time
     }
-    EXPECT_TRUE(boxes.empty());
+    // Generous: only a call that waits for a device comes near it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 }
