@@ -98,13 +98,14 @@ TEST_F(AlertDlgTest, CarriesTheTextsAndIdsOfItsTemplate)
 {
     CAlertDlg dialog({ Ticker(0) }, &m_doc);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alert"));
-    EXPECT_EQ(dialog.objectName(), ControlName(151));
-    EXPECT_NE(GetDlgItem<QListWidget>(&dialog, 1000), nullptr);
-    for (int id : { 1001, 1002 })
+    EXPECT_EQ(dialog.objectName(), ControlName(CAlertDlg::IDD));
+    EXPECT_NE(GetDlgItem<QListWidget>(&dialog, CAlertDlg::IDC_SYMBOLS), nullptr);
+    for (int id : { CAlertDlg::IDC_TARGET_LOW, CAlertDlg::IDC_TARGET_HIGH })
         EXPECT_NE(GetDlgItem<QLineEdit>(&dialog, id), nullptr) << id;
-    for (int id = 1003; id <= 1008; ++id)
+    for (int id = CAlertDlg::IDC_SHOW_LAST; id <= CAlertDlg::IDC_SHOW_UPDATED; ++id)
         EXPECT_NE(GetDlgItem<QLabel>(&dialog, id), nullptr) << id;
-    const std::pair<int, const char*> buttons[] = { { 1009, "&Apply" }, { IDOK, "OK" }, { IDCANCEL, "Cancel" } };
+    const std::pair<int, const char*> buttons[] = { { CAlertDlg::IDC_APPLY, "&Apply" }, { IDOK, "OK" },
+                                                    { IDCANCEL, "Cancel" } };
     for (const auto& [id, text] : buttons) {
         QPushButton* button = GetDlgItem<QPushButton>(&dialog, id);
         ASSERT_NE(button, nullptr) << id;
@@ -126,32 +127,34 @@ TEST_F(AlertDlgTest, ListsTheTickersSortedAndShowsTheSelectedOne)
 {
     CAlertDlg dialog({ Ticker(0), nullptr, Ticker(1), Ticker(2) }, &m_doc);
     dialog.show();
-    QListWidget* list = GetDlgItem<QListWidget>(&dialog, 1000);
+    QListWidget* list = GetDlgItem<QListWidget>(&dialog, CAlertDlg::IDC_SYMBOLS);
     EXPECT_EQ(ListTexts(list), (std::vector<QString>{ "AAPL", "ibm", "MSFT" }));
     // The first entry is selected and shown as the dialog opens.
     EXPECT_EQ(dialog.SelectedTicker(), Ticker(2));
-    EXPECT_EQ(Shown(&dialog, 1003), QStringLiteral("20"));
-    EXPECT_EQ(Shown(&dialog, 1006), QStringLiteral("19 7/8"));
+    EXPECT_EQ(Shown(&dialog, CAlertDlg::IDC_SHOW_LAST), QStringLiteral("20"));
+    EXPECT_EQ(Shown(&dialog, CAlertDlg::IDC_SHOW_LOW), QStringLiteral("19 7/8"));
 
     Select(dialog, "ibm");
     EXPECT_EQ(dialog.SelectedTicker(), Ticker(1));
-    const std::pair<int, const char*> shown[] = { { 1003, "150 1/4" }, { 1004, "+1/8" }, { 1005, "151" },
-                                                  { 1006, "149 1/2" }, { 1007, "12,000" },
-                                                  { 1008, "Mon May 12 10:15:30 1997" } };
+    const std::pair<int, const char*> shown[] = {
+        { CAlertDlg::IDC_SHOW_LAST, "150 1/4" }, { CAlertDlg::IDC_SHOW_CHANGE, "+1/8" },
+        { CAlertDlg::IDC_SHOW_HIGH, "151" },     { CAlertDlg::IDC_SHOW_LOW, "149 1/2" },
+        { CAlertDlg::IDC_SHOW_VOLUME, "12,000" }, { CAlertDlg::IDC_SHOW_UPDATED, "Mon May 12 10:15:30 1997" },
+    };
     for (const auto& [id, text] : shown)
         EXPECT_EQ(Shown(&dialog, id), QString::fromLatin1(text)) << id;
-    EXPECT_EQ(GetDlgItem<QLineEdit>(&dialog, 1002)->text(), QStringLiteral("160"));
-    EXPECT_EQ(GetDlgItem<QLineEdit>(&dialog, 1001)->text(), QStringLiteral("140"));
+    EXPECT_EQ(GetDlgItem<QLineEdit>(&dialog, CAlertDlg::IDC_TARGET_HIGH)->text(), QStringLiteral("160"));
+    EXPECT_EQ(GetDlgItem<QLineEdit>(&dialog, CAlertDlg::IDC_TARGET_LOW)->text(), QStringLiteral("140"));
 }
 
 TEST_F(AlertDlgTest, AnEmptyOrAllNullListShowsNothingAndApplyDoesNothing)
 {
     CAlertDlg dialog({ nullptr }, &m_doc);
     dialog.show();
-    EXPECT_EQ(GetDlgItem<QListWidget>(&dialog, 1000)->count(), 0);
+    EXPECT_EQ(GetDlgItem<QListWidget>(&dialog, CAlertDlg::IDC_SYMBOLS)->count(), 0);
     EXPECT_EQ(dialog.SelectedTicker(), nullptr);
-    Type(dialog, 1002, "5");
-    QTest::mouseClick(GetDlgItem<QPushButton>(&dialog, 1009), Qt::LeftButton);
+    Type(dialog, CAlertDlg::IDC_TARGET_HIGH, "5");
+    QTest::mouseClick(GetDlgItem<QPushButton>(&dialog, CAlertDlg::IDC_APPLY), Qt::LeftButton);
     EXPECT_FALSE(m_doc.IsModified());
 }
 
@@ -176,8 +179,8 @@ TEST_P(AlertDlgApplyTest, OnlyApplyStoresTheTargetsOfTheSelectedTicker)
     CAlertDlg dialog({ Ticker(0), Ticker(1), Ticker(2) }, &m_doc);
     dialog.show();
     Select(dialog, "ibm");
-    Type(dialog, 1002, c.high);
-    Type(dialog, 1001, c.low);
+    Type(dialog, CAlertDlg::IDC_TARGET_HIGH, c.high);
+    Type(dialog, CAlertDlg::IDC_TARGET_LOW, c.low);
     QTest::mouseClick(GetDlgItem<QPushButton>(&dialog, c.button), Qt::LeftButton);
 
     EXPECT_EQ(Ticker(1)->m_strHighTarget.str(), c.storedHigh);

@@ -97,40 +97,42 @@ TEST_F(OptionsSheetTest, HasFivePagesWithTheTextsAndIdsOfTheirTemplates)
         pages.push_back(m_pSheet->Tabs()->widget(i)->objectName());
     }
     EXPECT_EQ(tabs, (std::vector<QString>{ "General", "Updates", "Proxy", "Price Alerts", "Charts" }));
-    EXPECT_EQ(pages, (std::vector<QString>{ "174", "183", "191", "150", "162" }));
+    EXPECT_EQ(pages, (std::vector<QString>{ QString::number(CGeneralOptions::IDD), QString::number(CUPdates::IDD),
+                                           QString::number(CProxyDlg::IDD), QString::number(CConfigAlertDlg::IDD),
+                                           QString::number(CChartPrefDlg::IDD) }));
     EXPECT_EQ(m_pSheet->Tabs()->currentIndex(), 0);
     EXPECT_TRUE(m_pSheet->windowTitle().isEmpty());
 
     const ControlCase controls[] = {
-        { 174, 1015, "QCheckBox", "Ask before deleting symbol" },
-        { 174, 1017, "QCheckBox", "Automatically save document on exit" },
-        { 174, 1098, "QCheckBox", "Force symbols to upper-case" },
-        { 174, 1010, "QRadioButton", "View fractions" },
-        { 174, 1011, "QRadioButton", "View Decimals" },
-        { 183, 1001, "QLineEdit", "" },
-        { 183, 1182, "QCheckBox", "Disable automatic updates on weekends" },
-        { 183, 1113, "QRadioButton", "Disable automatic updates" },
-        { 183, 1114, "QRadioButton", "Enable automatic updates on all days ( incl Weekends )" },
-        { 183, 1115, "QRadioButton", "Enable automatic updates during market hours" },
-        { 183, 1100, "QLineEdit", "" },
-        { 183, 1101, "QLineEdit", "" },
-        { 183, 1002, "QLineEdit", "" },
-        { 191, 1011, "QLineEdit", "" },
-        { 191, 1012, "QLineEdit", "" },
-        { 191, 1013, "QCheckBox", "Use Proxy Host" },
-        { 150, 2005, "QRadioButton", "Once per update" },
-        { 150, 2006, "QRadioButton", "Repeat every" },
-        { 150, 2000, "QRadioButton", "No alerts" },
-        { 150, 2001, "QRadioButton", "Flash window" },
-        { 150, 2002, "QRadioButton", "Bring window to top" },
-        { 150, 2003, "QRadioButton", "Beep" },
-        { 150, 2004, "QRadioButton", "Play .WAV file:" },
-        { 150, 1025, "QLineEdit", "" },
-        { 150, 1022, "QLabel", "" },
-        { 150, 1021, "QPushButton", "&Select..." },
-        { 162, 1013, "QComboBox", "" },
-        { 162, 1014, "QComboBox", "" },
-        { 162, 1016, "QLineEdit", "" },
+        { CGeneralOptions::IDD, CGeneralOptions::IDC_ASK_DELETE, "QCheckBox", "Ask before deleting symbol" },
+        { CGeneralOptions::IDD, CGeneralOptions::IDC_SAVE_ON_EXIT, "QCheckBox", "Automatically save document on exit" },
+        { CGeneralOptions::IDD, CGeneralOptions::IDC_FORCE_UPPER, "QCheckBox", "Force symbols to upper-case" },
+        { CGeneralOptions::IDD, CGeneralOptions::IDC_FRACTIONS, "QRadioButton", "View fractions" },
+        { CGeneralOptions::IDD, CGeneralOptions::IDC_DECIMALS, "QRadioButton", "View Decimals" },
+        { CUPdates::IDD, CUPdates::IDC_MINUTES, "QLineEdit", "" },
+        { CUPdates::IDD, CUPdates::IDC_NO_WEEKENDS, "QCheckBox", "Disable automatic updates on weekends" },
+        { CUPdates::IDD, CUPdates::IDC_MODE_OFF, "QRadioButton", "Disable automatic updates" },
+        { CUPdates::IDD, CUPdates::IDC_MODE_ALL_DAYS, "QRadioButton", "Enable automatic updates on all days ( incl Weekends )" },
+        { CUPdates::IDD, CUPdates::IDC_MODE_MARKET_HOURS, "QRadioButton", "Enable automatic updates during market hours" },
+        { CUPdates::IDD, CUPdates::IDC_OPEN, "QLineEdit", "" },
+        { CUPdates::IDD, CUPdates::IDC_CLOSE, "QLineEdit", "" },
+        { CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "QLineEdit", "" },
+        { CProxyDlg::IDD, CProxyDlg::IDC_HOST, "QLineEdit", "" },
+        { CProxyDlg::IDD, CProxyDlg::IDC_PORT, "QLineEdit", "" },
+        { CProxyDlg::IDD, CProxyDlg::IDC_USE_PROXY, "QCheckBox", "Use Proxy Host" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_ONCE, "QRadioButton", "Once per update" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT, "QRadioButton", "Repeat every" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_NO_ALERTS, "QRadioButton", "No alerts" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_FLASH, "QRadioButton", "Flash window" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_TO_TOP, "QRadioButton", "Bring window to top" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_BEEP, "QRadioButton", "Beep" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_PLAY_WAVE, "QRadioButton", "Play .WAV file:" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS, "QLineEdit", "" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE, "QLabel", "" },
+        { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_SELECT_WAVE, "QPushButton", "&Select..." },
+        { CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION, "QComboBox", "" },
+        { CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT, "QComboBox", "" },
+        { CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY, "QLineEdit", "" },
     };
     for (const ControlCase& c : controls) {
         QWidget* control = Item(c.page, c.id);
@@ -144,12 +146,12 @@ TEST_F(OptionsSheetTest, HasFivePagesWithTheTextsAndIdsOfTheirTemplates)
 
     // Labels and group boxes, page by page.
     const std::pair<int, std::vector<QString>> texts[] = {
-        { 174, { "General Options", "Display Options:" } },
-        { 183, { "Automation", "Update prices every", "minutes", "Open:", "Close:",
+        { CGeneralOptions::IDD, { "General Options", "Display Options:" } },
+        { CUPdates::IDD, { "Automation", "Update prices every", "minutes", "Open:", "Close:",
                  "(Specify market hours as HH:MM 24-hour local time.)", "Options", "Max stocks in a request" } },
-        { 191, { "Proxy Host", "Host", "Port" } },
-        { 150, { "Alert Type", "File Name", "Alert Frequency", "seconds" } },
-        { 162, { "Duration", "Copy charts to:" } },
+        { CProxyDlg::IDD, { "Proxy Host", "Host", "Port" } },
+        { CConfigAlertDlg::IDD, { "Alert Type", "File Name", "Alert Frequency", "seconds" } },
+        { CChartPrefDlg::IDD, { "Duration", "Copy charts to:" } },
     };
     for (const auto& [idd, expected] : texts) {
         std::vector<QString> found;
@@ -163,49 +165,49 @@ TEST_F(OptionsSheetTest, HasFivePagesWithTheTextsAndIdsOfTheirTemplates)
     }
     const QStringList durations = { "100", "90", "80", "70", "60", "50", "40", "30", "20" };
     QStringList listed;
-    for (int i = 0; i < Item<QComboBox>(162, 1013)->count(); ++i)
-        listed << Item<QComboBox>(162, 1013)->itemText(i);
+    for (int i = 0; i < Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->count(); ++i)
+        listed << Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->itemText(i);
     EXPECT_EQ(listed, durations);
-    EXPECT_TRUE(Item<QComboBox>(162, 1013)->isEditable());
-    EXPECT_FALSE(Item<QComboBox>(162, 1014)->isEditable());
-    EXPECT_EQ(Item<QComboBox>(162, 1014)->count(), 3);
+    EXPECT_TRUE(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->isEditable());
+    EXPECT_FALSE(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->isEditable());
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->count(), 3);
 }
 
 TEST_F(OptionsSheetTest, ADefaultPortfolioFillsThePages)
 {
-    EXPECT_EQ(Item<QLineEdit>(183, 1001)->text(), QStringLiteral("15"));
-    EXPECT_TRUE(Item<QRadioButton>(183, 1114)->isChecked());
-    EXPECT_EQ(Item<QLineEdit>(183, 1100)->text(), QStringLiteral("9:30"));
-    EXPECT_EQ(Item<QLineEdit>(183, 1101)->text(), QStringLiteral("16:30"));
-    EXPECT_EQ(Item<QLineEdit>(183, 1002)->text(), QStringLiteral("5"));
-    EXPECT_TRUE(Item<QCheckBox>(174, 1098)->isChecked());
-    EXPECT_TRUE(Item<QRadioButton>(174, 1010)->isChecked());
-    EXPECT_TRUE(Item<QRadioButton>(150, 2000)->isChecked());
-    EXPECT_TRUE(Item<QRadioButton>(150, 2005)->isChecked());
-    EXPECT_EQ(Item<QLineEdit>(150, 1025)->text(), QStringLiteral("60"));
-    EXPECT_EQ(Item<QComboBox>(162, 1013)->currentText(), QStringLiteral("100"));
-    EXPECT_EQ(Item<QComboBox>(162, 1014)->currentText(), QStringLiteral("Days"));
+    EXPECT_EQ(Item<QLineEdit>(CUPdates::IDD, CUPdates::IDC_MINUTES)->text(), QStringLiteral("15"));
+    EXPECT_TRUE(Item<QRadioButton>(CUPdates::IDD, CUPdates::IDC_MODE_ALL_DAYS)->isChecked());
+    EXPECT_EQ(Item<QLineEdit>(CUPdates::IDD, CUPdates::IDC_OPEN)->text(), QStringLiteral("9:30"));
+    EXPECT_EQ(Item<QLineEdit>(CUPdates::IDD, CUPdates::IDC_CLOSE)->text(), QStringLiteral("16:30"));
+    EXPECT_EQ(Item<QLineEdit>(CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS)->text(), QStringLiteral("5"));
+    EXPECT_TRUE(Item<QCheckBox>(CGeneralOptions::IDD, CGeneralOptions::IDC_FORCE_UPPER)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(CGeneralOptions::IDD, CGeneralOptions::IDC_FRACTIONS)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_NO_ALERTS)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_ONCE)->isChecked());
+    EXPECT_EQ(Item<QLineEdit>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS)->text(), QStringLiteral("60"));
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->currentText(), QStringLiteral("100"));
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->currentText(), QStringLiteral("Days"));
 }
 
 TEST_F(OptionsSheetTest, OkReadsThePagesIntoTheValues)
 {
-    Click(174, 1015);
-    Click(174, 1011);
-    ShowPage(183);
-    Type(183, 1001, "20");
-    Click(183, 1115);
-    Type(183, 1002, " -3 ");
-    ShowPage(191);
-    Click(191, 1013);
-    Type(191, 1011, "proxy.example");
-    Type(191, 1012, "3128");
-    ShowPage(150);
-    Click(150, 2006);
-    Click(150, 2004);
-    Type(150, 1025, "30");
-    ShowPage(162);
-    Type(162, 1016, "");
-    Item<QComboBox>(162, 1014)->setCurrentIndex(1);
+    Click(CGeneralOptions::IDD, CGeneralOptions::IDC_ASK_DELETE);
+    Click(CGeneralOptions::IDD, CGeneralOptions::IDC_DECIMALS);
+    ShowPage(CUPdates::IDD);
+    Type(CUPdates::IDD, CUPdates::IDC_MINUTES, "20");
+    Click(CUPdates::IDD, CUPdates::IDC_MODE_MARKET_HOURS);
+    Type(CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, " -3 ");
+    ShowPage(CProxyDlg::IDD);
+    Click(CProxyDlg::IDD, CProxyDlg::IDC_USE_PROXY);
+    Type(CProxyDlg::IDD, CProxyDlg::IDC_HOST, "proxy.example");
+    Type(CProxyDlg::IDD, CProxyDlg::IDC_PORT, "3128");
+    ShowPage(CConfigAlertDlg::IDD);
+    Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT);
+    Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_PLAY_WAVE);
+    Type(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS, "30");
+    ShowPage(CChartPrefDlg::IDD);
+    Type(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY, "");
+    Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->setCurrentIndex(1);
     ClickOk();
     EXPECT_EQ(m_pSheet->result(), QDialog::Accepted);
     EXPECT_TRUE(m_boxes.empty());
@@ -261,23 +263,25 @@ TEST_P(NumberRefusalTest, KeepsTheSheetOpenOnTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, NumberRefusalTest, testing::Values(
-    RefusalCase{ 183, 1001, "abc", kNotAPositiveIntegerText },
-    RefusalCase{ 183, 1001, "-5", kNotAPositiveIntegerText },
-    RefusalCase{ 183, 1001, "99999999999", kNotAPositiveIntegerText },
-    RefusalCase{ 183, 1002, "x", kNotAnIntegerText },
-    RefusalCase{ 183, 1002, "", kNotAnIntegerText },
-    RefusalCase{ 150, 1025, "1.5", kNotAPositiveIntegerText }));
+    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MINUTES, "abc", kNotAPositiveIntegerText },
+    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MINUTES, "-5", kNotAPositiveIntegerText },
+    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MINUTES, "99999999999", kNotAPositiveIntegerText },
+    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "x", kNotAnIntegerText },
+    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "", kNotAnIntegerText },
+    RefusalCase{ CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS, "1.5", kNotAPositiveIntegerText }));
 
 TEST_F(OptionsSheetTest, SelectIsEnabledOnlyForPlayWaveFileOnceATypeIsClicked)
 {
-    ShowPage(150);
-    QPushButton* select = Item<QPushButton>(150, 1021);
+    ShowPage(CConfigAlertDlg::IDD);
+    QPushButton* select = Item<QPushButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_SELECT_WAVE);
     // The page does nothing as it opens: enabled although "No alerts" is chosen.
     EXPECT_TRUE(select->isEnabled());
-    const std::pair<int, bool> clicks[] = { { 2000, false }, { 2004, true }, { 2003, false }, { 2001, false },
-                                            { 2004, true },  { 2002, false } };
+    using Page = CConfigAlertDlg;
+    const std::pair<int, bool> clicks[] = { { Page::IDC_NO_ALERTS, false }, { Page::IDC_PLAY_WAVE, true },
+                                            { Page::IDC_BEEP, false },      { Page::IDC_FLASH, false },
+                                            { Page::IDC_PLAY_WAVE, true },  { Page::IDC_TO_TOP, false } };
     for (const auto& [id, enabled] : clicks) {
-        Click(150, id);
+        Click(CConfigAlertDlg::IDD, id);
         EXPECT_EQ(select->isEnabled(), enabled) << id;
     }
 }
@@ -290,26 +294,26 @@ TEST_F(OptionsSheetTest, ChoosingAWaveFileStoresItAtOnceAndKeepsThePagesEdits)
         asked.push_back(request);
         return answer;
     });
-    ShowPage(150);
-    Click(150, 2006);
-    Type(150, 1025, "30");
-    Click(150, 2004);
-    Click(150, 1021);
+    ShowPage(CConfigAlertDlg::IDD);
+    Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT);
+    Type(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS, "30");
+    Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_PLAY_WAVE);
+    Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_SELECT_WAVE);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].strFilter.contains(QStringLiteral("*.WAV")));
     EXPECT_EQ(asked[0].strDefaultSuffix, QStringLiteral("WAV"));
     EXPECT_EQ(m_doc.m_strAlertWave.str(), "/sounds/ding.wav");
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(Item<QLabel>(150, 1022)->text(), QStringLiteral("/sounds/ding.wav"));
-    EXPECT_EQ(Item<QLineEdit>(150, 1025)->text(), QStringLiteral("30"));
-    EXPECT_TRUE(Item<QRadioButton>(150, 2006)->isChecked());
-    EXPECT_TRUE(Item<QRadioButton>(150, 2004)->isChecked());
+    EXPECT_EQ(Item<QLabel>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE)->text(), QStringLiteral("/sounds/ding.wav"));
+    EXPECT_EQ(Item<QLineEdit>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS)->text(), QStringLiteral("30"));
+    EXPECT_TRUE(Item<QRadioButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT)->isChecked());
+    EXPECT_TRUE(Item<QRadioButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_PLAY_WAVE)->isChecked());
 
     // A cancelled file dialog changes nothing.
     answer = "";
-    Click(150, 1021);
+    Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_SELECT_WAVE);
     EXPECT_EQ(m_doc.m_strAlertWave.str(), "/sounds/ding.wav");
-    EXPECT_EQ(Item<QLabel>(150, 1022)->text(), QStringLiteral("/sounds/ding.wav"));
+    EXPECT_EQ(Item<QLabel>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE)->text(), QStringLiteral("/sounds/ding.wav"));
 
     // Cancelling the sheet keeps the file, and only the file.
     QTest::mouseClick(m_pSheet->CancelButton(), Qt::LeftButton);
@@ -337,11 +341,11 @@ protected:
 TEST_P(DirectoryCheckTest, IsCheckedAsTheFieldIsLeftWithoutChangingTheCurrentDirectory)
 {
     const std::string cwd = CurrentDirectory();
-    ShowPage(162);
-    QLineEdit* field = Item<QLineEdit>(162, 1016);
+    ShowPage(CChartPrefDlg::IDD);
+    QLineEdit* field = Item<QLineEdit>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY);
     field->setFocus(Qt::MouseFocusReason);
     field->setText(Directory());
-    Item(162, 1013)->setFocus(Qt::TabFocusReason);
+    Item(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->setFocus(Qt::TabFocusReason);
     UiFixture::Settle();
     const std::vector<std::string> refusal = { kInvalidDirectoryText };
     EXPECT_EQ(m_boxes, GetParam().refused ? refusal : std::vector<std::string>{});
@@ -368,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Directories, DirectoryCheckTest, testing::Values(
 
 TEST_F(OptionsSheetTest, CancelWithABadDirectoryClosesWithoutAMessage)
 {
-    ShowPage(162);
-    Type(162, 1016, "/no/such/tavrin/dir");
+    ShowPage(CChartPrefDlg::IDD);
+    Type(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY, "/no/such/tavrin/dir");
     QTest::mouseClick(m_pSheet->CancelButton(), Qt::LeftButton);
     UiFixture::Settle();
     EXPECT_EQ(m_pSheet->result(), QDialog::Rejected);
@@ -379,13 +383,13 @@ TEST_F(OptionsSheetTest, CancelWithABadDirectoryClosesWithoutAMessage)
 
 TEST_F(OptionsSheetTest, LeavingTheChartsPageFromABadDirectoryStaysOnIt)
 {
-    ShowPage(162);
-    Type(162, 1016, "/no/such/tavrin/dir");
+    ShowPage(CChartPrefDlg::IDD);
+    Type(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY, "/no/such/tavrin/dir");
     m_pSheet->Tabs()->setCurrentIndex(0);
     UiFixture::Settle();
     EXPECT_EQ(m_boxes, (std::vector<std::string>{ kInvalidDirectoryText }));
-    EXPECT_EQ(m_pSheet->Tabs()->currentWidget(), Page(162));
-    EXPECT_EQ(QApplication::focusWidget(), Item(162, 1016));
+    EXPECT_EQ(m_pSheet->Tabs()->currentWidget(), Page(CChartPrefDlg::IDD));
+    EXPECT_EQ(QApplication::focusWidget(), Item(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY));
 }
 
 struct ComboCase {
@@ -402,9 +406,9 @@ TEST_P(ChartComboTest, DurationShowsTheStoredTextExactlyAndUnitSelectsItsEntry)
     m_doc.m_strChartDuration = GetParam().duration;
     m_doc.m_strChartUnit = GetParam().unit;
     Open();
-    EXPECT_EQ(Item<QComboBox>(162, 1013)->currentText(), QString::fromLatin1(GetParam().shownDuration));
-    EXPECT_EQ(Item<QComboBox>(162, 1014)->currentText(), QString::fromLatin1(GetParam().shownUnit));
-    ShowPage(162);
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->currentText(), QString::fromLatin1(GetParam().shownDuration));
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->currentText(), QString::fromLatin1(GetParam().shownUnit));
+    ShowPage(CChartPrefDlg::IDD);
     ClickOk();
     EXPECT_EQ(m_values.m_strDuration.str(), GetParam().shownDuration);
     EXPECT_EQ(m_values.m_strUnit.str(), GetParam().shownUnit);
