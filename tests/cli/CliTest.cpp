@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "tests/support/FullFileSystem.h"
+#include "tests/support/JsonText.h"
 
 TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
 {
@@ -19,13 +20,24 @@ TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
 
     CRun shown = Run({ "show", Path("p.tvn"), "--json" });
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.out.rfind("{\"opened\":true,\"messages\":[],\"document\":{\"m_arrTickers\":[{\"m_nSchema\":2,", 0), 0u)
-        << shown.out;
-    EXPECT_NE(shown.out.find("\"m_strSymbol\":\"IBM\""), std::string::npos);
-    EXPECT_NE(shown.out.find("\"m_bIndex\":1,\"m_bAlert\":0,\"mask\":15,\"iImage\":0,\"m_strSymbol\":\"COMPX\""),
-        std::string::npos);
-    EXPECT_NE(shown.out.find("\"m_strServerAddr\":[\"127.0.0.1:8610\",\"127.0.0.1:8611\","), std::string::npos);
-    EXPECT_NE(shown.out.find("\"m_strChartDir\":\"\",\"m_nFileVersion\":1}}"), std::string::npos);
+    const QJsonObject top = ParseJson(shown.out);
+    EXPECT_EQ(top["opened"], true);
+    EXPECT_EQ(top["messages"], QJsonArray());
+    const QJsonObject document = top["document"].toObject();
+    const QJsonArray tickers = document["m_arrTickers"].toArray();
+    ASSERT_EQ(tickers.size(), 3);
+    EXPECT_EQ(tickers[0]["m_strSymbol"], "IBM");
+    EXPECT_EQ(tickers[0]["m_nSchema"], 2);
+    const QJsonObject compx = tickers[1].toObject();
+    EXPECT_EQ(compx["m_strSymbol"], "COMPX");
+    EXPECT_EQ(compx["m_bIndex"], 1);
+    EXPECT_EQ(compx["m_bAlert"], 0);
+    EXPECT_EQ(compx["mask"], 15);
+    EXPECT_EQ(compx["iImage"], 0);
+    EXPECT_EQ(document["m_strServerAddr"][0], "127.0.0.1:8610");
+    EXPECT_EQ(document["m_strServerAddr"][1], "127.0.0.1:8611");
+    EXPECT_EQ(document["m_strChartDir"], "");
+    EXPECT_EQ(document["m_nFileVersion"], 1);
 
     CTavrinDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("p.tvn").toStdString()));
@@ -42,7 +54,9 @@ TEST_F(CliTest, FailedOpensExitWithOneAndListTheirMessages)
     CRun missing = Run({ "show", Path("absent.tvn"), "--json" });
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("absent.tvn"), std::string::npos);
-    EXPECT_EQ(missing.out.rfind("{\"opened\":false,\"messages\":[\"Cannot open ", 0), 0u) << missing.out;
+    const QJsonObject notOpened = ParseJson(missing.out);
+    EXPECT_EQ(notOpened["opened"], false);
+    EXPECT_TRUE(notOpened["messages"][0].toString().startsWith("Cannot open ")) << missing.out;
 
     Run({ "new", Path("p.tvn"), "IBM" });
     std::string bytes = Read(Path("p.tvn"));
@@ -51,8 +65,9 @@ TEST_F(CliTest, FailedOpensExitWithOneAndListTheirMessages)
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.err, "Unexpected file format.\ntavrin-cli: " + Path("cut.tvn").toStdString()
             + " holds a document this program cannot read whole\n");
-    EXPECT_NE(cut.out.find("\"messages\":[\"Unexpected file format.\"],\"document\":{\"m_arrTickers\":[]"),
-        std::string::npos);
+    const QJsonObject partly = ParseJson(cut.out);
+    EXPECT_EQ(partly["messages"], QJsonArray({ "Unexpected file format." }));
+    EXPECT_EQ(partly["document"]["m_arrTickers"], QJsonArray());
 }
 
 TEST_F(CliTest, UnsupportedDocumentOpensButIsNotResaved)
@@ -60,7 +75,9 @@ TEST_F(CliTest, UnsupportedDocumentOpensButIsNotResaved)
     Write("v2.tvn", std::string("\x02\x00\x00\x00", 4));
     CRun shown = Run({ "show", Path("v2.tvn"), "--json" });
     EXPECT_EQ(shown.status, 1) << "what it shows is not what the file holds";
-    EXPECT_NE(shown.out.find("\"opened\":true,\"messages\":[\"Unsupported document\"]"), std::string::npos);
+    const QJsonObject unsupported = ParseJson(shown.out);
+    EXPECT_EQ(unsupported["opened"], true);
+    EXPECT_EQ(unsupported["messages"], QJsonArray({ "Unsupported document" }));
 
     CRun resaved = Run({ "resave", Path("v2.tvn"), Path("out.tvn") });
     EXPECT_EQ(resaved.status, 1);
@@ -90,7 +107,8 @@ TEST_F(CliTest, ResaveWritesTheCurrentLayout)
     EXPECT_EQ(doc.m_arrTickers[0]->m_nSchema, 2);
     EXPECT_EQ(Read(Path("new.tvn")).substr(0, 4), std::string("\x01\x00\x00\x00", 4));
 
-    // The stored bytes are kept; JSON escapes the ones that are not UTF-8.
+    // The stored bytes are kept; JSON escapes the ones that are not UTF-8. The escape
+    // itself is what is checked (a JSON reader would turn it into U+FFFD).
     CRun shown = Run({ "show", Path("new.tvn"), "--json" });
     EXPECT_NE(shown.out.find("\"m_strSymbol\":\"Soci\\udce9t\\udce9\""), std::string::npos) << shown.out;
 }
@@ -153,7 +171,7 @@ TEST_F(CliTest, AMessageRepeatedByAHostileFileIsPrintedOnceWithItsCount)
 
     // --json keeps every message, in order.
     shown = Run({ "show", hostile, "--json" });
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(shown.out)).object();
+    const QJsonObject object = ParseJson(shown.out);
     EXPECT_EQ(object.value("messages").toArray().size(), kRecords);
     EXPECT_EQ(object.value("document").toObject().value("m_arrTickers").toArray().size(), kRecords);
 }

@@ -13,6 +13,7 @@
 
 #include "tests/support/SummaryPage.h"
 #include "tests/support/HangingServer.h"
+#include "tests/support/JsonText.h"
 #include "tests/support/ServicesAnnouncement.h"
 #include "tests/support/TestServer.h"
 
@@ -40,14 +41,6 @@ protected:
 
     CTestServer m_server;
 };
-
-QJsonObject ParseObject(const std::string& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return document.object();
-}
 
 // The output's lines, without their trailing blanks.
 std::vector<std::string> Lines(const std::string& text)
@@ -99,7 +92,7 @@ TEST_F(SummaryCommandTest, JsonHoldsTheListsAndTheRows)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"m_strLast\":\"12\\udcff\""), std::string::npos) << run.out;
 
-    const QJsonObject summary = ParseObject(run.out);
+    const QJsonObject summary = ParseJson(run.out);
     EXPECT_EQ(summary.value("exchange").toString(), "NASDAQ");
     EXPECT_EQ(summary.value("volume").toArray().size(), 10);
     const QJsonArray gainers = summary.value("gainers").toArray();
@@ -209,7 +202,7 @@ TEST(SummaryFromServices, NyseSummaryHoldsTenRowsInEachList)
     services.terminate();
     EXPECT_TRUE(services.waitForFinished(10000));
 
-    const QJsonObject summary = ParseObject(out);
+    const QJsonObject summary = ParseJson(out);
     EXPECT_EQ(summary.value("exchange").toString(), "NYSE");
     for (const char* list : { "volume", "gainers", "losers" }) {
         const QJsonArray rows = summary.value(list).toArray();

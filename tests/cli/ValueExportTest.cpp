@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "cli/CsvRecords.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -63,14 +64,6 @@ protected:
             process.readAllStandardError().toStdString() };
     }
 
-    static QJsonObject Parse(const std::string& text)
-    {
-        QJsonParseError error;
-        const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
-        return json.object();
-    }
-
     static std::vector<CCsvRecord> Csv(const std::string& text)
     {
         std::vector<CCsvRecord> records;
@@ -88,7 +81,7 @@ TEST_F(ValueExportTest, ValueGivesEachPositionAndTheTotalsByAverageCost)
     const std::string before = Read(path);
     const CRun json = Run({ "value", path, "--json" });
     ASSERT_EQ(json.status, 0) << json.err;
-    const QJsonObject value = Parse(json.out);
+    const QJsonObject value = ParseJson(json.out);
     const QJsonArray tickers = value["tickers"].toArray();
     ASSERT_EQ(tickers.size(), 2) << "only the tickers with shares on hand";
     // IBM: 80 × 12.5 = 1000; cost 1010 less the fifth sold = 808; 80 × 0.25 = 20.
@@ -136,7 +129,7 @@ TEST_F(ValueExportTest, ExportJsonIsTheDocumentedFormat)
     const QString path = Portfolio();
     const CRun run = RunIn("EST5", { "export", path });
     ASSERT_EQ(run.status, 0) << run.err;
-    const QJsonObject exported = Parse(run.out);
+    const QJsonObject exported = ParseJson(run.out);
     EXPECT_EQ(exported["format"].toInt(), 1);
     const QJsonArray tickers = exported["tickers"].toArray();
     ASSERT_EQ(tickers.size(), 5);
