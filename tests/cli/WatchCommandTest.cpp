@@ -196,10 +196,8 @@ TEST_F(WatchCommandTest, RowsTakeTheDesktopColoursBandsAreMarkedRRefreshesAndARe
     EXPECT_EQ(out.find("! GAINER"), std::string::npos);
 
     terminal.Type("r");
-    for (auto limit = std::chrono::steady_clock::now() + 30s;
-         server.RequestCount() < 2 && std::chrono::steady_clock::now() < limit;)
-        terminal.WaitForText("\x01never", 0, 50ms);
-    EXPECT_EQ(server.RequestCount(), 2u) << "r refreshes now";
+    EXPECT_TRUE(server.WaitForRequests(2, 30s)) << "r refreshes now";
+    EXPECT_EQ(server.RequestCount(), 2u) << "one refresh for one key";
 
     const size_t beforeResize = terminal.Output().size();
     terminal.Resize(40, 120);

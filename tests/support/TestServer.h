@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -76,20 +77,30 @@ public:
         std::lock_guard lock(m_lock);
         return m_seen.size();
     }
+    // Waits until count requests have arrived, at most timeout; true when they have.
+    bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const
+    {
+        std::unique_lock lock(m_lock);
+        return m_arrived.wait_for(lock, timeout, [&] { return m_seen.size() >= count; });
+    }
 
 private:
     void Record(const httplib::Request& request)
     {
         CSeenRequest seen{request.method, request.target, request.body, request.get_header_value("User-Agent"),
                           request.get_header_value("Content-Length"), request.get_header_value("Cache-Control")};
-        std::lock_guard lock(m_lock);
-        m_seen.push_back(std::move(seen));
+        {
+            std::lock_guard lock(m_lock);
+            m_seen.push_back(std::move(seen));
+        }
+        m_arrived.notify_all();
     }
 
     httplib::Server m_server;
     std::thread m_thread;
     int m_nPort = 0;
     mutable std::mutex m_lock;
+    mutable std::condition_variable m_arrived;
     std::vector<CSeenRequest> m_seen;
 };
 
