@@ -89,6 +89,16 @@ void CWatchAlerts::Reap()
         m_running.end());
 }
 
+void CWatchAlerts::WaitForCommands()
+{
+    for (const pid_t pid : m_running) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    m_running.clear();
+}
+
 std::string CWatchAlerts::TakeError()
 {
     return std::exchange(m_strError, {});

@@ -29,6 +29,9 @@ public:
     std::vector<CReachedBand> OnRefreshEnd(const CTavrinDoc& doc);
     // Collects the commands that have ended.
     void Reap();
+    // Waits for every command still running: a watch that ends by itself lets its
+    // commands finish before the one reading its output sees it end.
+    void WaitForCommands();
     // Why the command could not be started the last time, or empty; cleared by reading.
     std::string TakeError();
 

@@ -349,8 +349,10 @@ int RunTables(CTavrinDoc& doc, const std::string& onAlert)
             });
             if (const std::string failure = alerts.TakeError(); !failure.empty())
                 std::fprintf(stderr, "tavrin-cli: %s\n", failure.c_str());
-            if (!UpdatesScheduled(doc) || doc.m_arrTickers.empty())
+            if (!UpdatesScheduled(doc) || doc.m_arrTickers.empty()) {
+                alerts.WaitForCommands();
                 return kExitOk;
+            }
         }
         if (!refreshing && UpdateDue(doc, feed.m_timeLastUpdate, CurrentTime())) {
             feed.BuildQuoteRequests();

@@ -312,7 +312,8 @@ TEST_F(WatchAlertTest, PipedTheCommandRunsWithoutBellAndItsOutputStaysOutOfTheTa
 {
     QProcess watch;
     QStringList args;
-    for (const std::string& arg : Args("echo \"hook $TAVRIN_SYMBOL at $TAVRIN_PRICE\"; " + Recorder()))
+    // A command slower than the watch's one refresh: the watch ends only once it has.
+    for (const std::string& arg : Args("sleep 1; echo \"hook $TAVRIN_SYMBOL at $TAVRIN_PRICE\"; " + Recorder()))
         args << QString::fromStdString(arg);
     watch.start(TAVRIN_CLI, args);
     ASSERT_TRUE(watch.waitForFinished(30000));
@@ -321,7 +322,9 @@ TEST_F(WatchAlertTest, PipedTheCommandRunsWithoutBellAndItsOutputStaysOutOfTheTa
     EXPECT_NE(out.find("Price alerts"), std::string::npos) << out;
     EXPECT_EQ(out.find("hook"), std::string::npos) << "the tables stay as they are";
     EXPECT_EQ(out.find('\a'), std::string::npos) << "no bell into a pipe";
-    EXPECT_EQ(HookLines(1), "BANDED|123.9375|high|2\n");
+    const std::string err = watch.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("hook BANDED at 123.9375"), std::string::npos) << err;
+    EXPECT_EQ(Read(Path("hook.txt")), "BANDED|123.9375|high|2\n");
 }
 
 TEST_F(WatchAlertTest, ASymbolIsNeverRunAsACommand)
