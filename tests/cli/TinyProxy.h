@@ -50,40 +50,20 @@ class CTinyProxy {
 public:
     CTinyProxy()
     {
-        m_nPort = FreeLoopbackPort();
         ::chmod(m_dir.path().toUtf8().constData(), 0755);
-        const QString log = m_dir.path() + "/tinyproxy.log";
-        QFile(log).open(QIODevice::WriteOnly);
-        ::chmod(log.toUtf8().constData(), 0666);
-        QFile config(m_dir.path() + "/tinyproxy.conf");
-        config.open(QIODevice::WriteOnly);
-        std::string text = "Port " + std::to_string(m_nPort) + "\nListen 127.0.0.1\nAllow 127.0.0.1\nLogFile \""
-            + log.toStdString() + "\"\nLogLevel Info\nTimeout 30\nMaxClients 100\n";
-        if (::geteuid() == 0)
-            text += "User nobody\nGroup nogroup\n";
-        config.write(text.c_str());
-        config.close();
-
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start("tinyproxy", { "-d", "-c", config.fileName() });
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_process.state() != QProcess::NotRunning && !AcceptsConnections(m_nPort)
-            && std::chrono::steady_clock::now() < giveUp)
-            m_process.waitForFinished(20);
-        m_bReady = m_process.state() == QProcess::Running && AcceptsConnections(m_nPort);
+        // The free port is free only when it is picked: a connection made meanwhile by a
+        // test beside this one can take it as its own end, and tinyproxy then stops at
+        // once. Another port is tried then, a few times.
+        for (int attempt = 0; attempt < 5 && !m_bReady; ++attempt)
+            m_bReady = Start();
     }
     ~CTinyProxy() { Stop(); }
     CTinyProxy(const CTinyProxy&) = delete;
     CTinyProxy& operator=(const CTinyProxy&) = delete;
 
     bool Ready() const { return m_bReady; }
-    // Why tinyproxy did not start: what it said, or why it could not be run.
-    std::string Output()
-    {
-        if (m_process.error() == QProcess::FailedToStart)
-            return "cannot run tinyproxy (scripts/setup installs it): " + m_process.errorString().toStdString();
-        return m_process.readAll().toStdString();
-    }
+    // Why tinyproxy did not start: what it said and logged, or why it could not be run.
+    std::string Output() const { return m_strOutput; }
     int Port() const { return m_nPort; }
 
     void Stop()
@@ -114,8 +94,44 @@ public:
     }
 
 private:
+    bool Start()
+    {
+        m_nPort = FreeLoopbackPort();
+        const QString log = m_dir.path() + "/tinyproxy.log";
+        QFile(log).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        ::chmod(log.toUtf8().constData(), 0666);
+        QFile config(m_dir.path() + "/tinyproxy.conf");
+        config.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        std::string text = "Port " + std::to_string(m_nPort) + "\nListen 127.0.0.1\nAllow 127.0.0.1\nLogFile \""
+            + log.toStdString() + "\"\nLogLevel Info\nTimeout 30\nMaxClients 100\n";
+        if (::geteuid() == 0)
+            text += "User nobody\nGroup nogroup\n";
+        config.write(text.c_str());
+        config.close();
+
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start("tinyproxy", { "-d", "-c", config.fileName() });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_process.state() != QProcess::NotRunning && !AcceptsConnections(m_nPort)
+            && std::chrono::steady_clock::now() < giveUp)
+            m_process.waitForFinished(20);
+        if (m_process.state() == QProcess::Running && AcceptsConnections(m_nPort))
+            return true;
+        Stop();
+        if (m_process.error() == QProcess::FailedToStart) {
+            m_strOutput = "cannot run tinyproxy (scripts/setup installs it): " + m_process.errorString().toStdString();
+        } else {
+            QFile logged(log);
+            logged.open(QIODevice::ReadOnly);
+            m_strOutput = "tinyproxy on port " + std::to_string(m_nPort) + " said: " + m_process.readAll().toStdString()
+                + "\nand logged: " + logged.readAll().toStdString();
+        }
+        return false;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_nPort = 0;
     bool m_bReady = false;
+    std::string m_strOutput;
 };
