@@ -69,7 +69,14 @@ int main(int argc, char** argv)
                 command->help();
             return kExitOk;
         }
-        return command->run(call);
+        const int status = command->run(call);
+        // Output that never reached its file (a full disk) fails a command that would
+        // otherwise say it was done; a command that checks its own output has said so.
+        if (status == kExitOk && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            std::fputs("tavrin-cli: the output could not be written to standard output\n", stderr);
+            return kExitFailed;
+        }
+        return status;
     }
     std::fprintf(stderr, "tavrin-cli: unknown command %s\n\n", argv[1]);
     PrintHelp(stderr);

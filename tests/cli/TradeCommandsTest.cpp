@@ -295,10 +295,21 @@ TEST_F(TradeCommandsTest, OutputThatCannotBeWrittenFailsWithOne)
 {
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
     ASSERT_EQ(Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "1", "--price", "1" }).status, 0);
-    QProcess process;
-    process.setStandardOutputFile("/dev/full"); // every write fails: no space left
-    process.start(TAVRIN_CLI, { "trades", Path("p.tvn"), "--csv" });
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_NE(process.readAllStandardError().toStdString().find("could not be written"), std::string::npos);
+    const std::vector<QStringList> cases = {
+        { "trades", Path("p.tvn"), "--csv" },
+        { "show", Path("p.tvn") },
+        { "show", Path("p.tvn"), "--json" },
+        { "export", Path("p.tvn") },
+        { "value", Path("p.tvn") },
+        { "alerts", Path("p.tvn") },
+    };
+    for (const QStringList& args : cases) {
+        QProcess process;
+        process.setStandardOutputFile("/dev/full"); // every write fails: no space left
+        process.start(TAVRIN_CLI, args);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1) << args.join(' ').toStdString();
+        const std::string err = process.readAllStandardError().toStdString();
+        EXPECT_NE(err.find("could not be written"), std::string::npos) << args.join(' ').toStdString();
+    }
 }
