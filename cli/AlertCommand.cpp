@@ -6,6 +6,7 @@
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "document/PriceNumber.h"
+#include "platform/Utf8.h"
 #include "quotes/PriceAlert.h"
 
 int RunAlertCommand(const CCliCall& call)
@@ -44,8 +45,9 @@ int RunAlertCommand(const CCliCall& call)
         const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
         const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
         ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
-        report = FormatString("%s: high target \"%s\", low target \"%s\", %s\n", ticker->m_strSymbol.c_str(),
-            ticker->m_strHighTarget.c_str(), ticker->m_strLowTarget.c_str(),
+        report = FormatString("%s: high target \"%s\", low target \"%s\", %s\n",
+            TerminalUtf8(ticker->m_strSymbol.str()).c_str(), TerminalUtf8(ticker->m_strHighTarget.str()).c_str(),
+            TerminalUtf8(ticker->m_strLowTarget.str()).c_str(),
             ticker->m_bAlert ? "alert armed" : "no alert").str();
         return kExitOk;
     });

@@ -14,6 +14,7 @@
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "document/TavrinDoc.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ public:
         if (!note.m_strChartFile.IsEmpty())
             Written(note.m_strChartFile);
         if (!note.m_strFailure.IsEmpty())
-            std::fprintf(stderr, "tavrin-cli: %s: %s\n", note.m_strTag.c_str(), note.m_strFailure.c_str());
+            std::fprintf(stderr, "tavrin-cli: %s: %s\n", TerminalUtf8(note.m_strTag.str()).c_str(),
+                TerminalLines(note.m_strFailure.str()).c_str());
     }
 
     int m_nFailed = 0; // technical chart pages not written
@@ -64,7 +66,7 @@ private:
     void Failed(const CString& text)
     {
         ++m_nFailed;
-        std::fprintf(stderr, "tavrin-cli: %s\n", text.c_str());
+        std::fprintf(stderr, "tavrin-cli: %s\n", TerminalLines(text.str()).c_str());
     }
 
     CTavrinDoc& m_doc;

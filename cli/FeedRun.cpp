@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Utf8.h"
 #include "quotes/ServerAddress.h"
 
 namespace {
 
 void PrintStatus(const CString& text)
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    // Status texts name the symbols of the file, which must not drive the terminal.
+    std::fprintf(stderr, "%s\n", TerminalLines(text.str()).c_str());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Utf8.h"
+
 CMessageLog::CMessageLog()
     : m_scope([this](const CString& text, unsigned type) {
         std::uint32_t number = 0;
@@ -9,7 +11,8 @@ CMessageLog::CMessageLog()
             ++number;
         if (number == m_texts.size()) {
             m_texts.push_back({ text, 0 });
-            std::fprintf(stderr, "%s\n", text.c_str());
+            // A message may quote the file (a symbol), which must not drive the terminal.
+            std::fprintf(stderr, "%s\n", TerminalLines(text.str()).c_str());
             std::fflush(stderr);
         } else {
             ++m_texts[number].repeats;
@@ -25,7 +28,7 @@ CMessageLog::~CMessageLog()
 {
     for (const CText& text : m_texts)
         if (text.repeats > 0)
-            std::fprintf(stderr, "%s (repeated %d times)\n", text.text.c_str(), text.repeats);
+            std::fprintf(stderr, "%s (repeated %d times)\n", TerminalLines(text.text.str()).c_str(), text.repeats);
 }
 
 std::vector<CString> CMessageLog::Messages() const

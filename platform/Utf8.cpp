@@ -119,6 +119,21 @@ std::string TerminalUtf8(std::string_view bytes)
     return out;
 }
 
+std::string TerminalLines(std::string_view bytes)
+{
+    if (IsTerminalSafe(bytes))
+        return std::string(bytes);
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t end = bytes.find('\n', start);
+        out += TerminalUtf8(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 size_t Utf8Length(std::string_view text)
 {
     size_t count = 0;

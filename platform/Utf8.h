@@ -15,6 +15,9 @@ std::string DisplayUtf8(std::string_view bytes);
 // and two hex digits of their code ("\x1b" for ESC, "\x00" for NUL), so that text from
 // a file can neither drive the terminal nor break or cut a line of a table.
 std::string TerminalUtf8(std::string_view bytes);
+// TerminalUtf8 for a message of several lines: its line breaks stay, every other
+// control character is escaped.
+std::string TerminalLines(std::string_view bytes);
 // Whether TerminalUtf8 leaves bytes as they are: valid UTF-8 without control characters.
 bool IsTerminalSafe(std::string_view bytes);
 // Appends the UTF-8 form of a code point.
