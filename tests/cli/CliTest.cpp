@@ -11,7 +11,6 @@
 
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/JsonText.h"
-#include "tests/support/TestServer.h"
 
 TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
 {
@@ -222,13 +221,4 @@ TEST_F(CliTest, TablesShowControlCharactersEscapedAndAreNeverCut)
     // The title, six lines of settings, a blank line, the heading and one row per ticker.
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 12) << shown.out;
 
-    // The progress and failure lines of a refresh name the same symbols.
-    CTestServer closed;
-    closed.Start();
-    closed.Stop(); // nothing listens on its port any more
-    const CRun refreshed =
-        Run({ "refresh", path, "--server", QString::fromStdString("Server1=" + closed.Address().str()) });
-    EXPECT_EQ(refreshed.status, 1);
-    EXPECT_EQ(refreshed.err.find_first_of(std::string("\x1b\x07\r\0", 4)), std::string::npos) << refreshed.err;
-    EXPECT_NE(refreshed.err.find("EVIL\\x1b]0;PWNED\\x07\\x0d\\x0aX"), std::string::npos) << refreshed.err;
 }

@@ -355,3 +355,23 @@ TEST_F(RefreshCommandTest, PrintsWhatArrivedInTheExportFormsOrNothing)
     EXPECT_EQ(Read(Path("p.tvn")), before) << "nothing saved without --save";
     EXPECT_EQ(Run({ "refresh", Path("p.tvn"), "--json", "--quiet" }).status, 2);
 }
+
+// A hostile file's symbols reach standard error in the progress and failure lines; their
+// control characters are shown escaped there too, so the file cannot drive the terminal.
+TEST_F(RefreshCommandTest, ProgressLinesShowControlCharactersEscaped)
+{
+    CTavrinDoc doc;
+    for (const std::string& symbol : { std::string("EVIL\x1b]0;PWNED\x07\r\nX"), std::string("IBM") }) {
+        auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
+        ticker->m_strSymbol = CString(symbol);
+        doc.m_arrTickers.push_back(std::move(ticker));
+    }
+    const QString path = Save("p.tvn", doc);
+    CTestServer closed;
+    closed.Start();
+    closed.Stop(); // nothing listens on its port any more
+    const CRun refreshed = Run({ "refresh", path, "--server", ServerOption(closed.Address()) });
+    EXPECT_EQ(refreshed.status, 1);
+    EXPECT_EQ(refreshed.err.find_first_of("\x1b\x07\r"), std::string::npos) << refreshed.err;
+    EXPECT_NE(refreshed.err.find("EVIL\\x1b]0;PWNED\\x07\\x0d\\x0aX"), std::string::npos) << refreshed.err;
+}
