@@ -301,7 +301,7 @@ TEST_F(TradeCommandsTest, OutputThatCannotBeWrittenFailsWithOne)
         { "show", Path("p.tvn"), "--json" },
         { "export", Path("p.tvn") },
         { "value", Path("p.tvn") },
-        { "alerts", Path("p.tvn") },
+        { "options", Path("p.tvn") },
     };
     for (const QStringList& args : cases) {
         QProcess process;
