@@ -1,6 +1,7 @@
 #include "cli/ExportFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -48,12 +49,28 @@ std::optional<long long> Volume(std::string_view text)
     return digits ? std::optional<long long>(volume) : std::nullopt;
 }
 
-// An amount as the trade list writes it, "$1260.00".
+// An amount as the trade list writes it, "$1260.00". A sale of many shares runs past
+// the nine whole digits of a price, so a plain decimal is taken up to fifteen digits.
 std::optional<double> Amount(std::string_view text)
 {
     if (!text.empty() && text[0] == '$')
         text.remove_prefix(1);
-    return Change(text);
+    if (const std::optional<double> price = Change(text))
+        return price;
+    std::string_view digits = text;
+    if (!digits.empty() && digits[0] == '-')
+        digits.remove_prefix(1);
+    const size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view cents = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    const auto allDigits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || !allDigits(whole) || !allDigits(cents) || whole.size() + cents.size() > 15)
+        return std::nullopt;
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 // The time of the last update, stored as ctime writes the local time ("Wed Dec 16
@@ -104,7 +121,9 @@ std::string Number(std::optional<double> value, const char* none = "null")
 {
     if (!value)
         return none;
-    return FormatString("%.10g", *value == 0 ? 0.0 : *value).str();
+    // Fifteen digits hold a price or amount in the billions to the cent, and no more
+    // than a double keeps exactly, so a decimal read from the file comes back as written.
+    return FormatString("%.15g", *value == 0 ? 0.0 : *value).str();
 }
 
 std::string Number(std::optional<long long> value, const char* none = "null")

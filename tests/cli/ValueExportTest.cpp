@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include "cli/CsvRecords.h"
 #include "tests/support/JsonText.h"
 
@@ -163,6 +165,30 @@ TEST_F(ValueExportTest, ExportJsonIsTheDocumentedFormat)
     EXPECT_DOUBLE_EQ(tickers[2].toObject()["change"].toDouble(), -1.25);
     EXPECT_EQ(tickers[3].toObject()["kind"].toString(), "fund");
     EXPECT_EQ(tickers[4].toObject()["kind"].toString(), "index");
+}
+
+TEST_F(ValueExportTest, LargeAmountsKeepTheirCents)
+{
+    CTavrinDoc doc;
+    CStkTicker* brk = doc.AddTicker(std::make_unique<CStkTicker>("BRK"));
+    brk->m_strLast = "987654321.99";
+    AddTrade(*brk, "01/02/98", 0, "123456789.12", "10", "", "$1234567891.20");
+    const QString path = Save("p.tvn", doc);
+
+    const CRun json = RunIn("UTC0", { "export", path });
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonObject ticker = ParseJson(json.out)["tickers"].toArray()[0].toObject();
+    EXPECT_EQ(ticker["last"].toDouble(), 987654321.99) << json.out;
+    const QJsonObject trade = ticker["trades"].toArray()[0].toObject();
+    EXPECT_EQ(trade["price"].toDouble(), 123456789.12) << json.out;
+    EXPECT_EQ(trade["amount"].toDouble(), 1234567891.2) << json.out;
+
+    const CRun csv = RunIn("UTC0", { "export", path, "--csv", "--trades" });
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<CCsvRecord> rows = Csv(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(std::find(rows[1].fields.begin(), rows[1].fields.end(), "123456789.12"), rows[1].fields.end()) << csv.out;
+    EXPECT_NE(std::find(rows[1].fields.begin(), rows[1].fields.end(), "1234567891.2"), rows[1].fields.end()) << csv.out;
 }
 
 TEST_F(ValueExportTest, ExportCsvHasOneRowPerTickerAndTradesTheirOwn)
