@@ -77,7 +77,6 @@ public:
 
     void Tickers(const std::vector<CCsvRecord>& records)
     {
-        std::unordered_set<std::string> seen;
         for (std::size_t i = 1; i < records.size(); ++i) {
             const CCsvRecord& record = records[i];
             if (!Fields(record, 1, m_nColumns))

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ConcurrentChangeTest, TradesStartedTogetherAreAllKept)
 {
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 40;
     constexpr int kTogether = 3;
     const QString file = Path("p.tvn");
     ASSERT_EQ(Run({ "new", file, "IBM" }).status, 0);
@@ -57,7 +57,7 @@ TEST_F(ConcurrentChangeTest, TradesStartedTogetherAreAllKept)
 
 TEST_F(ConcurrentChangeTest, AnAlertBesideATradeKeepsBoth)
 {
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 40;
     const QString file = Path("p.tvn");
     ASSERT_EQ(Run({ "new", file, "IBM" }).status, 0);
     std::multiset<std::string> expected;
