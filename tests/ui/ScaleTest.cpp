@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -171,7 +172,8 @@ TEST_F(ScaleTest, TheChartWindowOpensInsideTheScreenAndClosesWithEscape)
     ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/ibm_STO.HTML"), "<HTML></HTML>"));
 
     Trigger(ID_SHOW_CHARTS);
-    CChartWindow* window = View()->ChartWindow();
+    // Held so: the window is deleted when it closes.
+    const QPointer<CChartWindow> window = View()->ChartWindow();
     ASSERT_NE(window, nullptr);
     Settle();
     EXPECT_TRUE(Screen().contains(window->frameGeometry()));
@@ -195,7 +197,7 @@ TEST_F(ScaleTest, TheChartWindowOpensInsideTheScreenAndClosesWithEscape)
 
     QTest::keyClick(list, Qt::Key_Escape);
     Settle();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
 } // namespace
