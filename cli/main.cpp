@@ -23,10 +23,11 @@ void PrintHelp(std::FILE* out)
         "Commands that change a file lock it, so programs started together keep every change.\n"
         "\n"
         "Exit status: 0 done; 1 a file could not be opened, read whole or written, new's file\n"
-        "exists, a request failed or went unanswered, or the command was refused (an unknown\n"
-        "symbol, a sell of more shares than held; summary: no summary page naming an exchange\n"
-        "was read); 2 a usage error or a refused setting; 3 a price alert's band is reached\n"
-        "(alerts; refresh --alerts by a quote of this run, whatever else failed).\n");
+        "exists, the output could not be written, a request failed or went unanswered, or the\n"
+        "command was refused (an unknown symbol, a sell of more shares than held; summary: no\n"
+        "summary page naming an exchange was read); 2 a usage error or a refused setting; 3 a\n"
+        "price alert's band is reached (alerts; refresh --alerts by a quote of this run,\n"
+        "whatever else failed).\n");
 }
 
 } // namespace
