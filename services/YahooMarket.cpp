@@ -77,7 +77,7 @@ bool CYahooMarket::MakeSession(SAsked& throttled)
     if (!cookie.m_bAnswered) {
         problem = "no session cookie: " + cookie.m_strError;
         unreachable = true;
-    } else if (cookie.m_nStatus == 429) {
+    } else if (cookie.m_nStatus == 429 || cookie.m_nStatus == 403) {
         throttled.m_kind = SAsked::EKind::Throttled;
         throttled.m_strProblem = "the session cookie was refused: " + StatusText(cookie.m_nStatus);
         throttled.m_retryAfter = cookie.m_retryAfter;

@@ -261,30 +261,53 @@ TEST_F(LiveSourceTest, TooManyRequestsIsWaitedOutWhilePagesAnswerFromTheCache)
         << log;
 }
 
+// A refusal (429, or 403 as the site also answers a client it throttles) without a
+// Retry-After, at any step: the session's cookie, its crumb or the quote itself.
+namespace {
+
+struct SRefusal {
+    const char* name;
+    const char* key;  // the fake upstream's script for that step
+    const char* path; // the step's upstream address, asked again after the back-off
+    int status;
+};
+
+class BackOffTest : public LiveSourceTest, public ::testing::WithParamInterface<SRefusal> {};
+
+} // namespace
+
 // Without a Retry-After the back-off starts at 1 to 2 s; a page that can wait that
 // long gets the quote asked again after it.
-TEST_F(LiveSourceTest, TooManyRequestsWithoutRetryAfterBacksOffOneToTwoSeconds)
+TEST_P(BackOffTest, WithoutRetryAfterTheSourceIsLeftAloneOneToTwoSeconds)
 {
+    const SRefusal& refusal = GetParam();
     Start({"--upstream-rate", "1000", "--source-wait", "8"});
-    SFakeAnswer tooMany;
-    tooMany.m_nStatus = 429;
-    m_upstream.Push("IBM", tooMany);
+    SFakeAnswer refused;
+    refused.m_nStatus = refusal.status;
+    m_upstream.Push(refusal.key, refused);
     const auto start = Clock::now();
     std::string page = Quotes("IBM+FMAGX").m_strBody;
     const double took = SecondsSince(start);
-    ASSERT_TRUE(ClientReadQuoteRow("IBM", page)) << page;
+    ASSERT_TRUE(ClientReadQuoteRow("IBM", page)) << page << Log();
     EXPECT_GE(took, 1.0);
     EXPECT_LT(took, 8.0);
-    std::vector<Clock::time_point> ibm;
+    std::vector<Clock::time_point> asked;
     for (const auto& seen : m_upstream.Seen())
-        if (seen.m_strPath == "/v8/finance/chart/IBM")
-            ibm.push_back(seen.m_at);
-    ASSERT_EQ(ibm.size(), 2u);
-    const double gap = std::chrono::duration<double>(ibm[1] - ibm[0]).count();
+        if (seen.m_strPath == refusal.path)
+            asked.push_back(seen.m_at);
+    ASSERT_EQ(asked.size(), 2u);
+    const double gap = std::chrono::duration<double>(asked[1] - asked[0]).count();
     EXPECT_GE(gap, 1.0);
     EXPECT_LE(gap, 2.5);
     EXPECT_NE(Log().find("back-off is over"), std::string::npos) << Log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, BackOffTest,
+    ::testing::Values(SRefusal{"QuoteTooMany", "IBM", "/v8/finance/chart/IBM", 429},
+                      SRefusal{"QuoteForbidden", "IBM", "/v8/finance/chart/IBM", 403},
+                      SRefusal{"CookieForbidden", "cookie", "/", 403},
+                      SRefusal{"CrumbForbidden", "getcrumb", "/v1/test/getcrumb", 403}),
+    [](const ::testing::TestParamInfo<SRefusal>& refusal) { return std::string(refusal.param.name); });
 
 // A crumb the site stops taking ("Invalid Crumb", 401) brings a new session, and
 // the request is asked again.
