@@ -651,6 +651,51 @@ TEST_F(LiveSourceTest, FinnhubKeepsTheKeySecretAndAnswersWhatItHas)
         EXPECT_EQ(seen.m_strTarget.find(wrong), std::string::npos);
 }
 
+// Finnhub's refusals: 429 leaves the source alone for the back-off and the quote is
+// asked again after it; 404 and 403 (a symbol the plan does not cover) are unknown.
+TEST_F(LiveSourceTest, FinnhubBacksOffOnTooManyRequestsAndTakesRefusedSymbolsAsUnknown)
+{
+    const std::string key = "fhk3ySecretValue42";
+    const std::string keyFile = Path("finnhub.key");
+    std::ofstream(keyFile) << key << "\n";
+    chmod(keyFile.c_str(), 0600);
+    m_upstream.SetFinnhubKey(key);
+    m_upstream.SetFinnhubQuote("AAPL", Fixture("finnhub-quote-AAPL.json"));
+    Start({"--upstream-rate", "1000", "--source-wait", "8", "--api-key-file", keyFile}, "finnhub");
+    SFakeAnswer tooMany;
+    tooMany.m_nStatus = 429;
+    m_upstream.Push("finnhub:AAPL", tooMany);
+    for (const auto& [symbol, status] : {std::pair{"GONE", 404}, std::pair{"VOD.L", 403}}) {
+        SFakeAnswer refused;
+        refused.m_nStatus = status;
+        m_upstream.Push(std::string("finnhub:") + symbol, refused);
+    }
+
+    const auto start = Clock::now();
+    std::string page = Quotes("AAPL+GONE+VOD.L").m_strBody;
+    const double took = SecondsSince(start);
+    const auto aapl = ClientReadQuoteRow("AAPL", page);
+    ASSERT_TRUE(aapl) << page << Log();
+    EXPECT_EQ(aapl->m_strLast, "247.30");
+    EXPECT_FALSE(ClientReadQuoteRow("GONE", page)) << page;
+    EXPECT_FALSE(ClientReadQuoteRow("VOD.L", page)) << page;
+    EXPECT_GE(took, 1.0);
+    EXPECT_LT(took, 8.0);
+    std::vector<Clock::time_point> asked;
+    for (const auto& seen : m_upstream.Seen())
+        if (seen.m_strTarget.find("symbol=AAPL") != std::string::npos)
+            asked.push_back(seen.m_at);
+    ASSERT_EQ(asked.size(), 2u);
+    const double gap = std::chrono::duration<double>(asked[1] - asked[0]).count();
+    EXPECT_GE(gap, 1.0);
+    EXPECT_LE(gap, 2.5);
+
+    // Unknown symbols are kept as such for the cache time: a repeat asks nothing.
+    const std::size_t before = m_upstream.Seen().size();
+    Quotes("GONE+VOD.L");
+    EXPECT_EQ(m_upstream.Seen().size(), before);
+}
+
 TEST_F(LiveSourceTest, AMissingOrBadKeyStopsTheStart)
 {
     const std::string keyFile = Path("bad.key");
