@@ -23,7 +23,7 @@
 #include "resources/CommandTables.h"
 #include "resources/StringTable.h"
 #include "platform/DisplayText.h"
-#include "summary/MktSumVw.h"
+#include "summary/ui/MktSumVw.h"
 #include "view/RowImages.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "app/FrameWnd.h"
 #include "app/TavrinApp.h"
 #include "app/WindowShot.h"
-#include "charts/ChartWindow.h"
+#include "charts/ui/ChartWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "quotes/SummaryRequest.h"

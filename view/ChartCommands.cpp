@@ -8,9 +8,9 @@
 
 #include "charts/ChartCommands.h"
 #include "charts/ChartFolder.h"
-#include "charts/ChartWindow.h"
+#include "charts/ui/ChartWindow.h"
 #include "charts/SaveTechChartPage.h"
-#include "charts/TechChartDlg.h"
+#include "charts/ui/TechChartDlg.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"

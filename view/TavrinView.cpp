@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "charts/ChartWindow.h"
+#include "charts/ui/ChartWindow.h"
 #include "platform/Clock.h"
 #include "platform/DisplayText.h"
 #include "platform/Numbers.h"

@@ -4,7 +4,7 @@
 #include "view/TavrinView.h"
 
 #include "resources/CommandIds.h"
-#include "trading/TradeDetailsDlg.h"
+#include "trading/ui/TradeDetailsDlg.h"
 #include "view/ViewHost.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "charts/ChartWindow.h"
-#include "charts/TechChartDlg.h"
+#include "charts/ui/ChartWindow.h"
+#include "charts/ui/TechChartDlg.h"
 #include "platform/OpenExternal.h"
 #include "tests/support/TestServer.h"
 #include "tests/ui/ChartFiles.h"

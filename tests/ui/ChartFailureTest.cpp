@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "charts/ChartWindow.h"
+#include "charts/ui/ChartWindow.h"
 #include "tests/support/TestServer.h"
 #include "tests/ui/ChartFiles.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "charts/ChartFolder.h"
-#include "charts/ChartWindow.h"
+#include "charts/ui/ChartWindow.h"
 #include "document/TavrinDoc.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenExternal.h"

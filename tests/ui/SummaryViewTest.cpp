@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "summary/MktSumVw.h"
+#include "summary/ui/MktSumVw.h"
 #include "tests/ui/DrawnTexts.h"
 #include "tests/support/Gate.h"
 #include "tests/support/SummaryPage.h"

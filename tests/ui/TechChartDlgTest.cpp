@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/TechChartDlg.h"
+#include "charts/ui/TechChartDlg.h"
 #include "document/TavrinDoc.h"
 #include "platform/MessageBox.h"
 

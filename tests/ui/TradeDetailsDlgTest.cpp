@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "trading/TradeDetailsDlg.h"
-#include "trading/TradeListCtrl.h"
+#include "trading/ui/TradeDetailsDlg.h"
+#include "trading/ui/TradeListCtrl.h"
 
 namespace {
 

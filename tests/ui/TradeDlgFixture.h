@@ -21,8 +21,8 @@
 #include "document/TavrinDoc.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "trading/DialogItems.h"
-#include "trading/TickerListBox.h"
+#include "trading/ui/DialogItems.h"
+#include "trading/ui/TickerListBox.h"
 
 // Answers every modal dialog of the given object name that opens while it lives: runs
 // the action on it, then closes it (rejected) if the action left it open.

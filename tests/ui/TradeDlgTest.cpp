@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "trading/TradeDlg.h"
+#include "trading/ui/TradeDlg.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "trading/DialogItems.h"
+#include "trading/ui/DialogItems.h"
 
 #include <QFontMetrics>
 

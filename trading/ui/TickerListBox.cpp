@@ -1,4 +1,4 @@
-#include "trading/TickerListBox.h"
+#include "trading/ui/TickerListBox.h"
 
 #include "platform/DisplayText.h"
 #include "platform/TextOrder.h"

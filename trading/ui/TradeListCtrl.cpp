@@ -1,4 +1,4 @@
-#include "trading/TradeListCtrl.h"
+#include "trading/ui/TradeListCtrl.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

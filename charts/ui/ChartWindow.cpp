@@ -1,4 +1,4 @@
-#include "charts/ChartWindow.h"
+#include "charts/ui/ChartWindow.h"
 
 #include <QEvent>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "trading/TradeDlg.h"
+#include "trading/ui/TradeDlg.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,10 +15,10 @@
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
 #include "widgets/ScreenRoom.h"
-#include "trading/DialogItems.h"
-#include "trading/TickerListBox.h"
+#include "trading/ui/DialogItems.h"
+#include "trading/ui/TickerListBox.h"
 #include "trading/TradeDates.h"
-#include "trading/TradeDetailsDlg.h"
+#include "trading/ui/TradeDetailsDlg.h"
 #include "trading/TradeEntry.h"
 #include "trading/TradeList.h"
 

@@ -1,4 +1,4 @@
-#include "charts/TechChartDlg.h"
+#include "charts/ui/TechChartDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "trading/TradeDetailsDlg.h"
+#include "trading/ui/TradeDetailsDlg.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,12 +9,12 @@
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
 #include "widgets/ScreenRoom.h"
-#include "trading/DialogItems.h"
-#include "trading/TickerListBox.h"
-#include "trading/TradeDlg.h"
+#include "trading/ui/DialogItems.h"
+#include "trading/ui/TickerListBox.h"
+#include "trading/ui/TradeDlg.h"
 #include "trading/TradeGains.h"
 #include "trading/TradeList.h"
-#include "trading/TradeListCtrl.h"
+#include "trading/ui/TradeListCtrl.h"
 #include "trading/Valuation.h"
 
 CTradeDetailsDlg::CTradeDetailsDlg(const std::vector<CStkTicker*>& tickers, CTavrinDoc* doc, const CString& symbol,

@@ -1,4 +1,4 @@
-#include "summary/MktSumVw.h"
+#include "summary/ui/MktSumVw.h"
 
 #include <array>
 
