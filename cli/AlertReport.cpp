@@ -1,6 +1,6 @@
 #include "cli/AlertReport.h"
 
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 #include "cli/TextTable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/DocumentJson.h"
 
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 
 namespace {
 

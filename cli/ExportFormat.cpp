@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "cli/CsvRecords.h"
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 #include "document/PriceNumber.h"
 #include "trading/TradeDates.h"
 

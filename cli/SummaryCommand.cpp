@@ -6,7 +6,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/FeedRun.h"
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 #include "cli/MessageLog.h"
 #include "cli/TextTable.h"
 #include "document/TavrinDoc.h"

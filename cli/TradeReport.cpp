@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "cli/CsvRecords.h"
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 #include "cli/TextTable.h"
 #include "platform/Utf8.h"
 #include "trading/TradeList.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 #include "document/TavrinDoc.h"
 
 enum class ETradesFormat {

@@ -6,7 +6,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CsvRecords.h"
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 #include "cli/MessageLog.h"
 #include "cli/PortfolioRunner.h"
 #include "cli/TextTable.h"

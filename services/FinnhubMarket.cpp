@@ -1,6 +1,6 @@
 #include "services/FinnhubMarket.h"
 
-#include "services/Json.h"
+#include "services/JsonReader.h"
 
 #include <algorithm>
 #include <cctype>

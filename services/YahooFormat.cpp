@@ -1,6 +1,6 @@
 #include "services/YahooFormat.h"
 
-#include "services/Json.h"
+#include "services/JsonReader.h"
 #include "services/LiveMarket.h"
 #include "services/PriceText.h"
 

@@ -11,7 +11,7 @@
 #include "fuzz/targets/FuzzTargets.h"
 #include "services/FileMarket.h"
 #include "services/FinnhubMarket.h"
-#include "services/Json.h"
+#include "services/JsonReader.h"
 #include "services/SymbolMap.h"
 #include "services/YahooFormat.h"
 

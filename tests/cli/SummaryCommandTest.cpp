@@ -11,7 +11,7 @@
 #include <chrono>
 #include <map>
 
-#include "tests/support/SummaryPage.h"
+#include "tests/support/SummaryPageText.h"
 #include "tests/support/HangingServer.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/ServicesAnnouncement.h"

@@ -1,7 +1,7 @@
 // The strict JSON reader the live sources' answers go through: what it takes,
 // what it refuses (with the place), and that no nesting exhausts the stack.
 
-#include "services/Json.h"
+#include "services/JsonReader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the back-off and every bad day, charts and summaries, --check, and a key that
 // stays secret.
 
-#include "services/Json.h"
+#include "services/JsonReader.h"
 #include "tests/services/ClientReading.h"
 #include "tests/services/FakeUpstream.h"
 #include "tests/services/Program.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "summary/MarketSummary.h"
-#include "tests/support/SummaryPage.h"
+#include "tests/support/SummaryPageText.h"
 
 namespace {
 

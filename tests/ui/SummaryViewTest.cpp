@@ -13,7 +13,7 @@
 #include "summary/ui/MktSumVw.h"
 #include "tests/ui/DrawnTexts.h"
 #include "tests/support/Gate.h"
-#include "tests/support/SummaryPage.h"
+#include "tests/support/SummaryPageText.h"
 #include "tests/support/TestServer.h"
 #include "view/SummaryView.h"
 

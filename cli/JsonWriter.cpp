@@ -1,4 +1,4 @@
-#include "cli/Json.h"
+#include "cli/JsonWriter.h"
 
 #include <charconv>
 #include <cstdio>

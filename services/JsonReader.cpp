@@ -1,4 +1,4 @@
-#include "services/Json.h"
+#include "services/JsonReader.h"
 
 #include <charconv>
 
