@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +90,20 @@ protected:
 
     std::string LogPath() const { return m_strDir + "/services.log"; }
     std::string Log() const { return ReadText(LogPath()); }
+    // The log once it holds every one of the parts (within 10 s): the program writes a
+    // line on its upstream thread, beside the page it answers, not always before it.
+    std::string LogWith(std::initializer_list<const char*> parts) const
+    {
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            std::string log = Log();
+            const bool all = std::all_of(parts.begin(), parts.end(),
+                                         [&log](const char* part) { return log.find(part) != std::string::npos; });
+            if (all || Clock::now() >= giveUp)
+                return log;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     std::string Path(const std::string& name) const { return m_strDir + "/" + name; }
 
     SRun Cli(std::vector<std::string> args) const
@@ -222,7 +237,8 @@ TEST_F(LiveSourceTest, BadAnswersCostOnlyTheirOwnSymbol)
     std::string again = Quotes("OUTG+XYZ").m_strBody;
     EXPECT_FALSE(ClientReadQuoteRow("OUTG", again)) << "still an HTML page";
     EXPECT_EQ(m_upstream.Count("/v8/finance/chart/XYZ"), before + 1);
-    const std::string log = Log();
+    const std::string log = LogWith({"yahoo: OUTG: the source answered 503 Service Unavailable",
+                                     "yahoo: OUTG: the answer is an HTML page, not JSON", "yahoo: CUT: "});
     EXPECT_NE(log.find("yahoo: OUTG: the source answered 503 Service Unavailable"), std::string::npos) << log;
     EXPECT_NE(log.find("yahoo: OUTG: the answer is an HTML page, not JSON"), std::string::npos) << log;
     EXPECT_NE(log.find("yahoo: CUT: "), std::string::npos) << log;
@@ -254,7 +270,7 @@ TEST_F(LiveSourceTest, TooManyRequestsIsWaitedOutWhilePagesAnswerFromTheCache)
         EXPECT_FALSE(ClientReadQuoteRow("MISS", page)) << "never given: unknown";
     }
     EXPECT_EQ(m_upstream.Seen().size(), asked + 1) << "nothing more asked during the back-off";
-    const std::string log = Log();
+    const std::string log = LogWith({"asking again in 30.0 s"});
     EXPECT_EQ(Occurrences(log, "429 Too Many Requests"), 1u) << log;
     EXPECT_NE(log.find("the source answered 429 Too Many Requests; asking again in 30.0 s (its Retry-After)"),
               std::string::npos)
@@ -299,7 +315,8 @@ TEST_P(BackOffTest, WithoutRetryAfterTheSourceIsLeftAloneOneToTwoSeconds)
     const double gap = std::chrono::duration<double>(asked[1] - asked[0]).count();
     EXPECT_GE(gap, 1.0);
     EXPECT_LE(gap, 2.5);
-    EXPECT_NE(Log().find("back-off is over"), std::string::npos) << Log();
+    const std::string log = LogWith({"back-off is over"});
+    EXPECT_NE(log.find("back-off is over"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BackOffTest,
