@@ -24,9 +24,7 @@ int RunExportCommand(const CCliCall& call)
     if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
     const std::string out = !csv ? ExportJson(doc) : call.line.Has("--trades") ? ExportTradesCsv(doc) : ExportCsv(doc);
-    if (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tavrin-cli: the export could not be written to standard output\n");
-        return kExitFailed;
-    }
+    // Output that does not reach its file fails the command in main, as for every command.
+    std::fputs(out.c_str(), stdout);
     return kExitOk;
 }

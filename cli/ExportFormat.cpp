@@ -55,21 +55,16 @@ std::optional<double> Amount(std::string_view text)
 {
     if (!text.empty() && text[0] == '$')
         text.remove_prefix(1);
-    if (const std::optional<double> price = Change(text))
-        return price;
-    std::string_view digits = text;
-    if (!digits.empty() && digits[0] == '-')
-        digits.remove_prefix(1);
-    const size_t point = digits.find('.');
-    const std::string_view whole = digits.substr(0, point);
-    const std::string_view cents = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    const auto allDigits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (whole.empty() || !allDigits(whole) || !allDigits(cents) || whole.size() + cents.size() > 15)
+    if (const std::optional<double> asPrice = Change(text))
+        return asPrice;
+    // A plain decimal with its sign, as the list writes it; no "inf", "nan" or exponent.
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9')
         return std::nullopt;
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const char* end = text.data() + text.size();
+    if (std::from_chars(text.data(), end, value, std::chars_format::fixed).ptr != end)
+        return std::nullopt;
     return value;
 }
 

@@ -133,9 +133,7 @@ int RunValueCommand(const CCliCall& call)
     const std::string out = call.line.Has("--json") ? ValueJson(value)
                             : call.line.Has("--csv") ? ValueCsv(value)
                                                      : ValueTable(value);
-    if (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tavrin-cli: the values could not be written to standard output\n");
-        return kExitFailed;
-    }
+    // Output that does not reach its file fails the command in main, as for every command.
+    std::fputs(out.c_str(), stdout);
     return kExitOk;
 }

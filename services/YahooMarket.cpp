@@ -24,6 +24,12 @@ std::string StatusText(int status)
     }
 }
 
+// The site tells a client it throttles by 429, and at times by 403: both mean wait.
+bool IsThrottled(int status)
+{
+    return status == 429 || status == 403;
+}
+
 // A crumb as the site gives it: a short token of printable characters.
 bool IsCrumb(const std::string& text)
 {
@@ -72,28 +78,28 @@ bool CYahooMarket::MakeSession(SAsked& throttled)
     m_strCrumb.clear();
     m_bSession = true;
     const SUpstreamAnswer cookie = Http().Get(m_strCookieUrl + "/");
+    // A step refused for throttling ends the handshake; it is tried again after the back-off.
+    const auto refused = [this, &throttled](const SUpstreamAnswer& answer, const char* what) {
+        throttled.m_kind = SAsked::EKind::Throttled;
+        throttled.m_strProblem = std::string(what) + " was refused: " + StatusText(answer.m_nStatus);
+        throttled.m_retryAfter = answer.m_retryAfter;
+        m_bSession = false;
+        return false;
+    };
     std::string problem;
     bool unreachable = false;
     if (!cookie.m_bAnswered) {
         problem = "no session cookie: " + cookie.m_strError;
         unreachable = true;
-    } else if (cookie.m_nStatus == 429 || cookie.m_nStatus == 403) {
-        throttled.m_kind = SAsked::EKind::Throttled;
-        throttled.m_strProblem = "the session cookie was refused: " + StatusText(cookie.m_nStatus);
-        throttled.m_retryAfter = cookie.m_retryAfter;
-        m_bSession = false;
-        return false;
+    } else if (IsThrottled(cookie.m_nStatus)) {
+        return refused(cookie, "the session cookie");
     } else {
         const SUpstreamAnswer crumb = Http().Get(m_strQueryUrl + "/v1/test/getcrumb");
         if (!crumb.m_bAnswered) {
             problem = "no crumb: " + crumb.m_strError;
             unreachable = true;
-        } else if (crumb.m_nStatus == 429 || crumb.m_nStatus == 403) {
-            throttled.m_kind = SAsked::EKind::Throttled;
-            throttled.m_strProblem = "the crumb was refused: " + StatusText(crumb.m_nStatus);
-            throttled.m_retryAfter = crumb.m_retryAfter;
-            m_bSession = false;
-            return false;
+        } else if (IsThrottled(crumb.m_nStatus)) {
+            return refused(crumb, "the crumb");
         } else if (crumb.m_nStatus != 200 || !IsCrumb(crumb.m_strBody)) {
             problem = "no crumb (the crumb address answered " + StatusText(crumb.m_nStatus) +
                       (crumb.m_nStatus == 200 ? " without one" : "") + ")";
