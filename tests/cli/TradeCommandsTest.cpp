@@ -7,6 +7,8 @@
 
 #include <ctime>
 
+#include "tests/support/FullFileSystem.h"
+
 namespace {
 
 struct CStoredTrade {
@@ -293,6 +295,10 @@ TEST_F(TradeCommandsTest, BadWordsAreUsageErrorsThatTouchNothing)
 
 TEST_F(TradeCommandsTest, OutputThatCannotBeWrittenFailsWithOne)
 {
+    CFullFileSystem disk(64 * 1024);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.Error();
+    disk.FillLeaving(0);
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
     ASSERT_EQ(Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "1", "--price", "1" }).status, 0);
     const std::vector<QStringList> cases = {
@@ -305,7 +311,8 @@ TEST_F(TradeCommandsTest, OutputThatCannotBeWrittenFailsWithOne)
     };
     for (const QStringList& args : cases) {
         QProcess process;
-        process.setStandardOutputFile("/dev/full"); // every write fails: no space left
+        // Standard output is a file on the full disk: every write of it fails.
+        process.setStandardOutputFile(QString::fromStdString(disk.PathOf("out.txt")));
         process.start(TAVRIN_CLI, args);
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 1) << args.join(' ').toStdString();

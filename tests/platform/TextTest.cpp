@@ -33,4 +33,7 @@ TEST(TerminalText, ControlCharactersAreEscapedAndNothingIsCut)
     };
     for (const auto& [stored, shown] : cases)
         EXPECT_EQ(TerminalUtf8(stored), shown) << stored;
+    // A message of several lines keeps its line breaks and nothing else.
+    EXPECT_EQ(TerminalLines("Cannot write\nEVIL\x1b]0;x\x07.gif\n"), "Cannot write\nEVIL\\x1b]0;x\\x07.gif\n");
+    EXPECT_EQ(TerminalLines("one line"), "one line");
 }

@@ -69,6 +69,21 @@ protected:
         ASSERT_EQ(m_ports.size(), 6u) << Log();
     }
 
+    // Starts the program on the finnhub source with a key in a file only its owner
+    // reads, which the fake upstream takes, and AAPL's quote there; returns the key.
+    std::string StartFinnhub(std::vector<std::string> extra)
+    {
+        const std::string key = "fhk3ySecretValue42";
+        const std::string keyFile = Path("finnhub.key");
+        std::ofstream(keyFile) << key << "\n";
+        chmod(keyFile.c_str(), 0600);
+        m_upstream.SetFinnhubKey(key);
+        m_upstream.SetFinnhubQuote("AAPL", Fixture("finnhub-quote-AAPL.json"));
+        extra.insert(extra.end(), {"--api-key-file", keyFile});
+        Start(extra, "finnhub");
+        return key;
+    }
+
     void Stop()
     {
         if (m_program.m_pid > 0) {
@@ -616,13 +631,7 @@ TEST_F(LiveSourceTest, CheckSaysWhatCameBackForEachSymbol)
 // summary.
 TEST_F(LiveSourceTest, FinnhubKeepsTheKeySecretAndAnswersWhatItHas)
 {
-    const std::string key = "fhk3ySecretValue42";
-    const std::string keyFile = Path("finnhub.key");
-    std::ofstream(keyFile) << key << "\n";
-    chmod(keyFile.c_str(), 0600);
-    m_upstream.SetFinnhubKey(key);
-    m_upstream.SetFinnhubQuote("AAPL", Fixture("finnhub-quote-AAPL.json"));
-    Start({"--upstream-rate", "1000", "--api-key-file", keyFile}, "finnhub");
+    const std::string key = StartFinnhub({"--upstream-rate", "1000"});
 
     std::string page = Quotes("AAPL+ZZZZ").m_strBody;
     const auto aapl = ClientReadQuoteRow("AAPL", page);
@@ -672,13 +681,7 @@ TEST_F(LiveSourceTest, FinnhubKeepsTheKeySecretAndAnswersWhatItHas)
 // asked again after it; 404 and 403 (a symbol the plan does not cover) are unknown.
 TEST_F(LiveSourceTest, FinnhubBacksOffOnTooManyRequestsAndTakesRefusedSymbolsAsUnknown)
 {
-    const std::string key = "fhk3ySecretValue42";
-    const std::string keyFile = Path("finnhub.key");
-    std::ofstream(keyFile) << key << "\n";
-    chmod(keyFile.c_str(), 0600);
-    m_upstream.SetFinnhubKey(key);
-    m_upstream.SetFinnhubQuote("AAPL", Fixture("finnhub-quote-AAPL.json"));
-    Start({"--upstream-rate", "1000", "--source-wait", "8", "--api-key-file", keyFile}, "finnhub");
+    StartFinnhub({"--upstream-rate", "1000", "--source-wait", "8"});
     SFakeAnswer tooMany;
     tooMany.m_nStatus = 429;
     m_upstream.Push("finnhub:AAPL", tooMany);
