@@ -184,7 +184,6 @@ void CTavrinApp::OnFileNew()
 {
     if (!SaveModified())
         return;
-    m_pView->OnDocumentClosing();
     m_pDoc->OnNewDocument();
     InitialUpdateFrame();
 }
@@ -235,9 +234,6 @@ bool CTavrinApp::LoadDocumentFile(const CString& path)
     CFileStamp stamp;
     if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes, stamp))
         return false;
-    // The rows are emptied first: reading replaces every ticker they point to. The
-    // closed portfolio's requests go with them.
-    m_pView->OnDocumentClosing();
     if (!m_pDoc->OpenFromBytes(bytes)) {
         // Whatever was read is dropped, and the document is a new untitled one, so
         // nothing can save an emptied portfolio over the file that was open before.

@@ -71,5 +71,5 @@ void ApplyTechChartSettings(CTavrinDoc& doc, CStkTicker& ticker, const CTechChar
         chart.m_nIndicator = settings.m_nIndicator;
         chart.m_bLogScale = settings.m_bLogScale;
     }
-    doc.SetModifiedFlag(TRUE);
+    doc.TickerChanged(ticker, ETickerChange::ChartSettings);
 }

@@ -24,8 +24,6 @@ class CChartsReport : public CQuoteFeedObserver {
 public:
     explicit CChartsReport(CTavrinDoc& doc) : m_doc(doc) {}
 
-    void ShowTickerRow(CStkTicker*, int) override {}
-
     void OnTechChartPage(const CString& symbol, const CString& page) override
     {
         const CTechPageResult result = SaveTechChartPage(

@@ -29,15 +29,17 @@ void PrintSymbols(const char* before, const std::vector<std::string>& symbols, c
 
 } // namespace
 
-void CFreshQuotes::ShowTickerRow(CStkTicker* ticker, int)
+void CFreshQuotes::OnTickerChanged(CStkTicker& ticker, ETickerChange what)
 {
-    auto [entry, first] = m_quotes.try_emplace(ticker);
+    if (what != ETickerChange::Quote)
+        return;
+    auto [entry, first] = m_quotes.try_emplace(&ticker);
     if (first)
-        m_order.push_back(ticker);
+        m_order.push_back(&ticker);
     // The texts as stored, in decimals when the run asked for them.
-    entry->second = { ticker->m_strSymbol,
-        { ticker->m_strLast, ticker->m_strChange, ticker->m_strHigh, ticker->m_strLow, ticker->m_strVolume },
-        ticker->m_strLastUpdated };
+    entry->second = { ticker.m_strSymbol,
+        { ticker.m_strLast, ticker.m_strChange, ticker.m_strHigh, ticker.m_strLow, ticker.m_strVolume },
+        ticker.m_strLastUpdated };
 }
 
 void CFreshQuotes::OnQuotePage(const CString& tag)

@@ -14,10 +14,12 @@
 #include "quotes/QuoteFeed.h"
 #include "quotes/QuoteParser.h"
 
-class CFreshQuotes : public CQuoteFeedObserver {
+// Listens to the document that fetches (CDocumentListening) and observes its feed.
+class CFreshQuotes : public CQuoteFeedObserver, public CDocumentListener {
 public:
-    // Observer calls, from the feed.
-    void ShowTickerRow(CStkTicker* ticker, int row) override;
+    // A quote applied, announced by the document.
+    void OnTickerChanged(CStkTicker& ticker, ETickerChange what) override;
+    // From the feed.
     void OnQuotePage(const CString& tag) override;
 
     // Whether a quote for this ticker arrived in this run.

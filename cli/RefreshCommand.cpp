@@ -41,6 +41,7 @@ int RunRefreshCommand(const CCliCall& call)
     // The file is not locked while the quotes are on their way: another program may
     // change it meanwhile, and the quotes are applied to what it holds then.
     CFreshQuotes fresh;
+    const CDocumentListening listening(doc, fresh);
     int unanswered = 0;
     int failed = 0;
     if (!doc.m_arrTickers.empty()) {

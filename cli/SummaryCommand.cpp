@@ -19,7 +19,6 @@ namespace {
 // Takes the replies' summary page where the desktop hands it to the summary view.
 class CSummaryReader : public CQuoteFeedObserver {
 public:
-    void ShowTickerRow(CStkTicker*, int) override {}
     void OnSummaryPage(const CString& page) override
     {
         m_bArrived = true;

@@ -96,15 +96,18 @@ bool UpdateDue(const CTavrinDoc& doc, std::time_t lastUpdate, std::time_t now)
 
 // Notes that the feed changed a row or finished a refresh, for the next redraw, and
 // which tickers got quotes, for the price alerts.
-class CChangeObserver final : public CQuoteFeedObserver {
+class CChangeObserver final : public CQuoteFeedObserver, public CDocumentListener {
 public:
-    explicit CChangeObserver(CWatchAlerts& alerts)
+    CChangeObserver(CTavrinDoc& doc, CWatchAlerts& alerts)
         : m_alerts(alerts)
+        , m_listening(doc, *this)
     {
     }
-    void ShowTickerRow(CStkTicker* ticker, int) override
+    void OnTickerChanged(CStkTicker& ticker, ETickerChange what) override
     {
-        m_alerts.NoteQuoted(ticker);
+        if (what != ETickerChange::Quote)
+            return;
+        m_alerts.NoteQuoted(&ticker);
         m_bChanged = true;
     }
     void OnLastReply() override { m_bChanged = true; }
@@ -112,6 +115,7 @@ public:
 
 private:
     CWatchAlerts& m_alerts;
+    const CDocumentListening m_listening;
     bool m_bChanged = false;
 };
 
@@ -253,7 +257,7 @@ int RunBoard(CTavrinDoc& doc, const std::string& path, const std::string& onAler
         return kNoTerminal;
     }
     CWatchAlerts alerts(onAlert, true);
-    CChangeObserver observer(alerts);
+    CChangeObserver observer(doc, alerts);
     CFeedRun run(doc, &observer, false);
     CQuoteFeed& feed = run.Feed();
     bool refreshing = false;
@@ -328,7 +332,7 @@ bool PrintTables(const CTavrinDoc& doc, std::time_t refreshed)
 int RunTables(CTavrinDoc& doc, const std::string& onAlert)
 {
     CWatchAlerts alerts(onAlert, false);
-    CChangeObserver observer(alerts);
+    CChangeObserver observer(doc, alerts);
     CFeedRun run(doc, &observer);
     CQuoteFeed& feed = run.Feed();
     feed.BuildQuoteRequests();

@@ -1,5 +1,6 @@
 #include "document/TavrinDoc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -99,36 +100,97 @@ std::unique_ptr<CStkTicker> CTavrinDoc::MakeTypedTicker(CString symbol) const
     return ticker;
 }
 
+void CTavrinDoc::AddListener(CDocumentListener* listener)
+{
+    if (listener && std::find(m_arrListeners.begin(), m_arrListeners.end(), listener) == m_arrListeners.end())
+        m_arrListeners.push_back(listener);
+}
+
+void CTavrinDoc::RemoveListener(CDocumentListener* listener)
+{
+    std::erase(m_arrListeners, listener);
+}
+
+template <typename Tell>
+void CTavrinDoc::Announce(Tell&& tell)
+{
+    // A copy: a listener may come or go while it is told.
+    const std::vector<CDocumentListener*> listeners = m_arrListeners;
+    for (CDocumentListener* listener : listeners)
+        if (std::find(m_arrListeners.begin(), m_arrListeners.end(), listener) != m_arrListeners.end())
+            tell(*listener);
+}
+
+template <typename Tell>
+void CTavrinDoc::Changed(Tell&& tell)
+{
+    SetModifiedFlag(TRUE);
+    Announce(tell);
+}
+
+void CTavrinDoc::SetModifiedFlag(BOOL modified)
+{
+    const bool now = modified != FALSE;
+    if (now == (m_bModified != FALSE))
+        return;
+    m_bModified = modified;
+    Announce([now](CDocumentListener& listener) { listener.OnModifiedChanged(now); });
+}
+
 CStkTicker* CTavrinDoc::InsertTicker(std::size_t at, std::unique_ptr<CStkTicker> ticker)
 {
     CSingleLock lock(m_mutex);
-    SetModifiedFlag(TRUE);
-    return m_arrTickers.Insert(at, std::move(ticker));
+    at = std::min(at, m_arrTickers.size());
+    CStkTicker* inserted = m_arrTickers.Insert(at, std::move(ticker));
+    Changed([at, inserted](CDocumentListener& listener) { listener.OnTickerInserted(at, *inserted); });
+    return inserted;
 }
 
 CStkTicker* CTavrinDoc::AddTicker(std::unique_ptr<CStkTicker> ticker)
 {
     CSingleLock lock(m_mutex);
-    SetModifiedFlag(TRUE);
-    return m_arrTickers.push_back(std::move(ticker));
+    return InsertTicker(m_arrTickers.size(), std::move(ticker));
 }
 
 CTickerArray::Items CTavrinDoc::RemoveTickers(const std::unordered_set<const CStkTicker*>& tickers)
 {
     CSingleLock lock(m_mutex);
-    CTickerArray::Items removed = m_arrTickers.Remove(tickers);
-    if (!removed.empty())
-        SetModifiedFlag(TRUE);
-    return removed;
+    // Only records of this portfolio are announced and taken out.
+    std::unordered_set<const CStkTicker*> leaving;
+    for (const auto& ticker : m_arrTickers)
+        if (tickers.count(ticker.get()))
+            leaving.insert(ticker.get());
+    if (leaving.empty())
+        return {};
+    Changed([&leaving](CDocumentListener& listener) { listener.OnTickersAboutToBeRemoved(leaving); });
+    return m_arrTickers.Remove(leaving);
 }
 
 CTickerArray::Items CTavrinDoc::RemoveStdIndexTickers()
 {
     CSingleLock lock(m_mutex);
-    CTickerArray::Items removed = m_arrTickers.RemoveIf([](const CStkTicker& ticker) { return ticker.m_bIndex != FALSE; });
-    if (!removed.empty())
-        SetModifiedFlag(TRUE);
-    return removed;
+    std::unordered_set<const CStkTicker*> indexes;
+    for (const auto& ticker : m_arrTickers)
+        if (ticker->m_bIndex)
+            indexes.insert(ticker.get());
+    return RemoveTickers(indexes);
+}
+
+void CTavrinDoc::TickerChanged(CStkTicker& ticker, ETickerChange what)
+{
+    Changed([&ticker, what](CDocumentListener& listener) { listener.OnTickerChanged(ticker, what); });
+}
+
+void CTavrinDoc::SettingsChanged()
+{
+    Changed([](CDocumentListener& listener) { listener.OnSettingsChanged(); });
+}
+
+void CTavrinDoc::QuoteReplyArrived()
+{
+    // Deliberate: every reply marks the portfolio modified, even one that brings no
+    // quote, so that closing after any refresh offers to save, as it always has.
+    SetModifiedFlag(TRUE);
 }
 
 CStkTicker* CTavrinDoc::FindTicker(const CString& symbol) const
@@ -193,11 +255,13 @@ void CTavrinDoc::SetPathName(const CString& path)
 
 BOOL CTavrinDoc::OnNewDocument()
 {
+    Announce([](CDocumentListener& listener) { listener.OnTickersAboutToReset(); });
     DeleteContents();
     m_bPartlyRead = false;
     m_fileStamp = {};
     SetPathName({});
     SetModifiedFlag(FALSE);
+    Announce([](CDocumentListener& listener) { listener.OnTickersReset(); });
     return TRUE;
 }
 
@@ -221,6 +285,14 @@ bool CTavrinDoc::ReadDocumentFile(const CString& path, std::string& bytes, CFile
 }
 
 BOOL CTavrinDoc::OpenFromBytes(std::string_view bytes)
+{
+    Announce([](CDocumentListener& listener) { listener.OnTickersAboutToReset(); });
+    const BOOL read = ReadFromBytes(bytes);
+    Announce([](CDocumentListener& listener) { listener.OnTickersReset(); });
+    return read;
+}
+
+BOOL CTavrinDoc::ReadFromBytes(std::string_view bytes)
 {
     DeleteContents();
     m_bPartlyRead = false;

@@ -4,9 +4,10 @@
 // the queue, the portfolio and its records.
 
 #include <memory>
-
 #include <unordered_set>
+#include <vector>
 
+#include "document/DocumentListener.h"
 #include "document/RequestQueue.h"
 #include "document/StkTicker.h"
 #include "document/TickerArray.h"
@@ -68,7 +69,13 @@ public:
     // it, and marked as an index when it is one of the standard index symbols.
     std::unique_ptr<CStkTicker> MakeTypedTicker(CString symbol) const;
 
-    // Changes to the portfolio, each under m_mutex; a change marks the document modified.
+    // Who is told of every change (DocumentListener.h). A listener removes itself before
+    // it is destroyed.
+    void AddListener(CDocumentListener* listener);
+    void RemoveListener(CDocumentListener* listener);
+
+    // Changes to the portfolio, each under m_mutex; each marks the document modified and
+    // is announced to the listeners.
     // Inserts a record before position at (past the end: appends); returns it.
     CStkTicker* InsertTicker(std::size_t at, std::unique_ptr<CStkTicker> ticker);
     CStkTicker* AddTicker(std::unique_ptr<CStkTicker> ticker);
@@ -77,6 +84,13 @@ public:
     CTickerArray::Items RemoveTickers(const std::unordered_set<const CStkTicker*>& tickers);
     // The same for every index record (m_bIndex).
     CTickerArray::Items RemoveStdIndexTickers();
+    // A record was changed in place by the one who changed it (a quote applied, alert
+    // targets, chart settings or trades): marks the document modified and announces it.
+    void TickerChanged(CStkTicker& ticker, ETickerChange what);
+    // The same for the settings (the members below), changed by the options.
+    void SettingsChanged();
+    // A reply from a quote server arrived, whatever it holds.
+    void QuoteReplyArrived();
     // The first record in portfolio order with exactly this symbol, or null.
     CStkTicker* FindTicker(const CString& symbol) const;
     // The record a symbol typed by the user names, wherever one is typed (the quotes
@@ -91,7 +105,9 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(const CString& title) { m_strTitle = title; }
     BOOL IsModified() const { return m_bModified; }
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    // Set by the changes themselves; cleared by a save, a new and an open. A change of
+    // the flag is announced.
+    void SetModifiedFlag(BOOL modified = TRUE);
     // True after the last open could not read the whole file: it failed, or met a
     // document version or a record of a schema this program does not read. What was
     // loaded is not what the file holds, so it must not be saved over that file.
@@ -121,9 +137,37 @@ public:
     BOOL OnSaveDocument(const CString& path);
 
 private:
+    // OpenFromBytes without its announcements.
+    BOOL ReadFromBytes(std::string_view bytes);
+    template <typename Tell>
+    void Announce(Tell&& tell);
+    // Marks the document modified (announcing the flag's change) and then announces the
+    // change itself.
+    template <typename Tell>
+    void Changed(Tell&& tell);
+
+    std::vector<CDocumentListener*> m_arrListeners;
     CString m_strPathName;
     CString m_strTitle;
     BOOL m_bModified = FALSE;
     bool m_bPartlyRead = false;
     CFileStamp m_fileStamp;
+};
+
+// Keeps a listener on a document's list for as long as this lives.
+class CDocumentListening {
+public:
+    CDocumentListening(CTavrinDoc& doc, CDocumentListener& listener)
+        : m_doc(doc)
+        , m_listener(listener)
+    {
+        m_doc.AddListener(&m_listener);
+    }
+    ~CDocumentListening() { m_doc.RemoveListener(&m_listener); }
+    CDocumentListening(const CDocumentListening&) = delete;
+    CDocumentListening& operator=(const CDocumentListening&) = delete;
+
+private:
+    CTavrinDoc& m_doc;
+    CDocumentListener& m_listener;
 };

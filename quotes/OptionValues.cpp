@@ -64,7 +64,7 @@ COptionsOutcome WriteOptionValues(CTavrinDoc& doc, const COptionValues& values)
     doc.m_strChartUnit = values.m_strUnit;
     WriteChartDirectory(doc, values.m_strDirectory);
 
-    doc.SetModifiedFlag(TRUE);
+    doc.SettingsChanged();
     return outcome;
 }
 
@@ -110,7 +110,7 @@ void ChooseWaveFile(CTavrinDoc& doc, COptionValues& values, const CString& path)
     doc.m_strAlertWave = path;
     values.m_strWaveFile = path;
     // Stored whatever becomes of the sheet, so closing must offer to save it.
-    doc.SetModifiedFlag(TRUE);
+    doc.SettingsChanged();
 }
 
 bool ChartDirectoryAccepted(const CString& directory)

@@ -136,5 +136,5 @@ void ApplyAlertTargets(CTavrinDoc& doc, CStkTicker& ticker, const CString& targe
         ticker.m_bAlert = ticker.m_strHighTarget.IsEmpty() && ticker.m_strLowTarget.IsEmpty() ? FALSE : TRUE;
     }
     // Applied targets are part of the portfolio: closing must offer to save them.
-    doc.SetModifiedFlag(TRUE);
+    doc.TickerChanged(ticker, ETickerChange::AlertTargets);
 }

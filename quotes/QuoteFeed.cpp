@@ -213,7 +213,7 @@ void CQuoteFeed::ReleaseWorkers(int count)
 
 int CQuoteFeed::OnWorkerReply(const char* tag, CReadMsg* msg)
 {
-    m_pDoc->SetModifiedFlag(TRUE);
+    m_pDoc->QuoteReplyArrived();
     if (m_nOutstanding > 0)
         --m_nOutstanding;
     if (m_nOutstanding == 0) {
@@ -281,19 +281,13 @@ void CQuoteFeed::ParseQuoteRow(const CString& symbol, std::string_view& page)
     CQuoteFields fields;
     if (!ReadQuoteRow(symbol, page, fields))
         return;
-    CStkTicker* ticker = ApplyQuote(symbol, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow,
-                                    fields.m_strVolume);
-    if (ticker && m_pObserver)
-        m_pObserver->ShowTickerRow(ticker, -1);
+    ApplyQuote(symbol, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow, fields.m_strVolume);
 }
 
 void CQuoteFeed::ParseQuotePage(const CString& tag, const CString& page)
 {
     const CQuoteFields fields = ReadQuotePage(page);
-    CStkTicker* ticker =
-        ApplyQuote(tag, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow, fields.m_strVolume);
-    if (ticker && m_pObserver)
-        m_pObserver->ShowTickerRow(ticker, -1);
+    ApplyQuote(tag, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow, fields.m_strVolume);
 }
 
 CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, const CString& change,
@@ -335,4 +329,5 @@ void ApplyQuoteTo(CTavrinDoc& doc, CStkTicker& ticker, const CQuoteFields& quote
     }
     if (doc.m_nAlertType != 0 && ticker.m_bAlert)
         CheckAlert(&ticker, imageBase);
+    doc.TickerChanged(ticker, ETickerChange::Quote);
 }

@@ -29,14 +29,12 @@
 class CStkTicker;
 class CTavrinDoc;
 
-// What the feed asks of its owner, always on the receiver's thread.
+// What the feed asks of its owner, always on the receiver's thread. A quote applied to
+// a ticker is announced by the document (ETickerChange::Quote), with the ticker's image
+// already set: the change sign's, or the lamp when its price alert fired.
 class CQuoteFeedObserver {
 public:
     virtual ~CQuoteFeedObserver() = default;
-    // A quote was applied to ticker: rewrite its row (row -1: find it by its symbol).
-    // Its image is already set: the change sign's, or the lamp when its price alert
-    // fired.
-    virtual void ShowTickerRow(CStkTicker* ticker, int row) = 0;
     // The last outstanding reply arrived: repaint, then run the once-a-second status
     // step (countdown, alert tick). Never starts an update.
     virtual void OnLastReply() {}
@@ -49,7 +47,7 @@ public:
     // its chart image was written. Runs just before that reply is counted.
     virtual void OnEmptyReply(const CReplyNote& note) { (void)note; }
     // A quote page arrived for the request tagged tag ("IBM" or "IBM+GE"); its quotes
-    // are read next. A symbol of the tag that gets no ShowTickerRow was not on it.
+    // are read next. A symbol of the tag whose ticker gets no quote was not on it.
     virtual void OnQuotePage(const CString& tag) { (void)tag; }
 };
 
@@ -57,7 +55,7 @@ public:
 // when the document shows decimals), the time stamp, the row image of the change's
 // sign counted from imageBase, the alert armed when the ticker has a target; then,
 // while alerts are on and the ticker is armed, CheckAlert, which may give the row the
-// lamp. Takes the document's lock for the store.
+// lamp. Takes the document's lock for the store, and the document announces the quote.
 struct CQuoteFields;
 void ApplyQuoteTo(CTavrinDoc& doc, CStkTicker& ticker, const CQuoteFields& quote, const CString& stamp, int imageBase);
 

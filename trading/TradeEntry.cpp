@@ -45,6 +45,6 @@ ETradeResult AppendTrade(CTavrinDoc& doc, CStkTicker& ticker, const CTradeEntry&
 
     const std::int64_t shares = AtoI(entry.m_strShares);
     ticker.m_nSharesOnHand = ChangeShareCount(ticker.m_nSharesOnHand, sell ? -shares : shares);
-    doc.SetModifiedFlag();
+    doc.TickerChanged(ticker, ETickerChange::Trades);
     return ETradeResult::Recorded;
 }

@@ -73,6 +73,6 @@ int RemoveTrades(CTavrinDoc& doc, CStkTicker& ticker, const std::vector<const CT
         ++removed;
     }
     if (removed > 0)
-        doc.SetModifiedFlag();
+        doc.TickerChanged(ticker, ETickerChange::Trades);
     return removed;
 }

@@ -73,10 +73,9 @@ void CTavrinView::OnEndLabelEdit(int row, const CString* text)
         std::unique_ptr<CStkTicker> ticker = m_pDoc->MakeTypedTicker(*text);
         if (m_bAddingFund)
             ticker->m_bMutualFund = TRUE;
-        // The new ticker keeps the place the user gave it.
-        m_pDoc->InsertTicker(static_cast<std::size_t>(std::max(row, 0)), std::move(ticker));
+        // The placeholder goes, and the new ticker keeps the place the user gave it.
         Model().DeleteItem(row);
-        OnRebuildList();
+        m_pDoc->InsertTicker(static_cast<std::size_t>(std::max(row, 0)), std::move(ticker));
     }
     m_bAddingFund = FALSE;
     OnSelectionChanged();
@@ -106,22 +105,25 @@ void CTavrinView::OnDeleteTicker()
 void CTavrinView::DeleteSelectedTickers()
 {
     // Each selected row's own ticker goes, found by its address (another ticker with the
-    // same symbol stays), and every row that shows it goes with it; selected placeholder
-    // rows go too. One pass over the portfolio and one over the rows, however many.
-    std::vector<char> selected(static_cast<std::size_t>(Model().GetItemCount()), 0);
+    // same symbol stays); the document announces it, and every row that shows it goes
+    // with it. Selected placeholder rows, which show no ticker, go here.
+    std::vector<char> placeholders(static_cast<std::size_t>(Model().GetItemCount()), 0);
+    bool anyPlaceholder = false;
     std::unordered_set<const CStkTicker*> tickers;
     for (const int row : SelectedRows()) {
-        selected[static_cast<std::size_t>(row)] = 1;
-        if (auto* ticker = static_cast<const CStkTicker*>(Model().GetItemData(row)))
+        if (auto* ticker = static_cast<const CStkTicker*>(Model().GetItemData(row))) {
             tickers.insert(ticker);
+        } else {
+            placeholders[static_cast<std::size_t>(row)] = 1;
+            anyPlaceholder = true;
+        }
     }
-    CSingleLock lock(m_pDoc->m_mutex);
-    const CTickerArray::Items removed = m_pDoc->RemoveTickers(tickers);
-    Model().DeleteItemsIf([&](const CListModel::CRow& row) {
-        return selected[static_cast<std::size_t>(row.nPos)] || tickers.count(static_cast<const CStkTicker*>(row.lParam));
-    });
-    InvalidateList();
-    ReportQuotesState();
+    if (anyPlaceholder) {
+        Model().DeleteItemsIf([&](const CListModel::CRow& row) { return placeholders[static_cast<std::size_t>(row.nPos)] != 0; });
+        InvalidateList();
+        ReportQuotesState();
+    }
+    m_pDoc->RemoveTickers(tickers);
 }
 
 void CTavrinView::OnUpdateSelected()
@@ -160,21 +162,10 @@ void CTavrinView::OnStandardTicker(unsigned id)
     auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
     ticker->m_bIndex = TRUE;
     m_pDoc->AddTicker(std::move(ticker));
-    OnRebuildList();
 }
 
 void CTavrinView::RemoveStandardTickers()
 {
-    CSingleLock lock(m_pDoc->m_mutex);
-    DeleteRowsShowing(m_pDoc->RemoveStdIndexTickers());
-}
-
-void CTavrinView::DeleteRowsShowing(const CTickerArray::Items& tickers)
-{
-    std::unordered_set<const void*> gone;
-    for (const auto& ticker : tickers)
-        gone.insert(ticker.get());
-    Model().DeleteItemsIf([&gone](const CListModel::CRow& row) { return gone.count(row.lParam) != 0; });
-    ReportQuotesState();
+    m_pDoc->RemoveStdIndexTickers();
 }
 

@@ -50,6 +50,7 @@ CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiv
     , m_pFeed(std::make_unique<CQuoteFeed>(doc, std::move(receiver), this))
 {
     setObjectName(QStringLiteral("TavrinView"));
+    m_pDoc->AddListener(this);
     Model().SetImages(RowImages());
     m_nImageBase = 0;
     m_pFeed->m_nImageBase = m_nImageBase;
@@ -60,25 +61,24 @@ CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiv
 
 CTavrinView::~CTavrinView()
 {
+    m_pDoc->RemoveListener(this);
     OnDestroy();
 }
 
 void CTavrinView::OnInitialUpdate()
 {
-    m_strColumnWidths = CSettingsStore::GetProfileString(kMainWindowSection, kColumnWidthEntry);
-    BuildColumns(LoadResString(IDS_QUOTE_COLUMNS));
-    m_bFitColumns = m_strColumnWidths.IsEmpty();
+    if (!m_bColumnsBuilt) {
+        m_bColumnsBuilt = true;
+        m_strColumnWidths = CSettingsStore::GetProfileString(kMainWindowSection, kColumnWidthEntry);
+        BuildColumns(LoadResString(IDS_QUOTE_COLUMNS));
+        m_bFitColumns = m_strColumnWidths.IsEmpty();
+        OnRebuildList();
+    }
     FitFirstRunColumns();
-    OnRebuildList();
     m_pFeed->CreateWorkers();
     StartTimers();
-    // The failures were the closed portfolio's.
-    m_chartFailures.Clear();
     ReleaseUpdateText();
     OnSelectionChanged();
-    // A new or opened portfolio may keep its charts in another folder.
-    if (m_pChartWindow)
-        m_pChartWindow->Refresh();
 }
 
 void CTavrinView::OnDestroy()
@@ -94,11 +94,41 @@ void CTavrinView::OnDestroy()
     m_pFeed->Shutdown();
 }
 
-void CTavrinView::OnDocumentClosing()
+void CTavrinView::OnTickersAboutToReset()
 {
     ClearList(TRUE, FALSE);
     m_pFeed->DropRequests();
     m_timeLastQuotes = 0;
+}
+
+void CTavrinView::OnTickersReset()
+{
+    // Until the columns are built there are no rows to show.
+    if (m_bColumnsBuilt)
+        OnRebuildList();
+    // The failures were the closed portfolio's (the chart window, which shows them,
+    // listens after the view).
+    m_chartFailures.Clear();
+}
+
+void CTavrinView::OnTickerInserted(std::size_t, CStkTicker&)
+{
+    // Back in the portfolio's order, with the new ticker where it was put.
+    OnRebuildList();
+}
+
+void CTavrinView::OnTickersAboutToBeRemoved(const std::unordered_set<const CStkTicker*>& tickers)
+{
+    Model().DeleteItemsIf([&tickers](const CListModel::CRow& row) {
+        return tickers.count(static_cast<const CStkTicker*>(row.lParam)) != 0;
+    });
+    InvalidateList();
+    ReportQuotesState();
+}
+
+void CTavrinView::OnTickerChanged(CStkTicker& ticker, ETickerChange)
+{
+    ShowTickerRow(&ticker, -1);
 }
 
 CString CTavrinView::ColumnWidthText() const

@@ -23,7 +23,7 @@ class CChartWindow;
 class COptionsSheet;
 class CViewHost;
 
-class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
+class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CDocumentListener, public CCmdTarget {
 public:
     static constexpr int kColumns = 7;
     static constexpr unsigned kUpdateTimerId = 1;
@@ -37,18 +37,26 @@ public:
     CQuoteFeed& Feed() { return *m_pFeed; }
     const CQuoteFeed& Feed() const { return *m_pFeed; }
 
-    // Columns with their saved widths, rows from the document, workers, timers. Runs
-    // for every new or opened document.
+    // Workers and timers, for every new or opened document; the first time, the
+    // columns with their saved widths and the rows.
     void OnInitialUpdate();
     // Saves the column widths, stops the timers and ends the workers (program end).
     void OnDestroy();
-    // The portfolio is about to be replaced (File New, File Open): its rows go, and
-    // its requests with them (those queued are dropped, the replies of those out are
-    // ignored). OnInitialUpdate follows for the next one.
-    void OnDocumentClosing();
+
+    // The rows follow the document's announcements. When the portfolio is about to be
+    // replaced (File New, File Open) its rows go, and its requests with them (those
+    // queued are dropped, the replies of those out are ignored); the next one's rows
+    // come when it has been read. A new or removed ticker rebuilds or drops its rows,
+    // and a changed one is rewritten.
+    void OnTickersAboutToReset() override;
+    void OnTickersReset() override;
+    void OnTickerInserted(std::size_t at, CStkTicker& ticker) override;
+    void OnTickersAboutToBeRemoved(const std::unordered_set<const CStkTicker*>& tickers) override;
+    void OnTickerChanged(CStkTicker& ticker, ETickerChange what) override;
 
     int OnRebuildList();
-    void ShowTickerRow(CStkTicker* ticker, int row) override;
+    // Rewrites ticker's row (row -1: finds it by its symbol).
+    void ShowTickerRow(CStkTicker* ticker, int row);
     void OnLastReply() override;
     // A quote page arrived: notes the time, which the tray's tool tip shows.
     void OnQuotePage(const CString& tag) override;
@@ -200,7 +208,6 @@ private:
 
     void InsertPlaceholder(int row);
     // Drops every row that shows one of the given tickers (they are about to go).
-    void DeleteRowsShowing(const CTickerArray::Items& tickers);
 
     CChartCommands Charts();
     // A chart file could not be written: the update pane keeps saying so until the
@@ -226,4 +233,5 @@ private:
     std::time_t m_timeLastQuotes = 0; // when this portfolio's last quote page arrived, 0 for none yet
     bool m_bStateReportQueued = false; // ReportQuotesState will run when the event loop is back
     bool m_bFitColumns = false; // the columns have their first-run widths, not yet fitted
+    bool m_bColumnsBuilt = false; // the first OnInitialUpdate has built the columns
 };

@@ -78,11 +78,12 @@ double RefreshThroughPool(const std::string& address, int processors, int& appli
     for (int i = 0; i < kSymbols; ++i)
         doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(Symbol(i).c_str()));
 
-    class CCounter : public CQuoteFeedObserver {
+    class CCounter : public CQuoteFeedObserver, public CDocumentListener {
     public:
-        void ShowTickerRow(CStkTicker*, int) override { ++m_nShown; }
+        void OnTickerChanged(CStkTicker&, ETickerChange) override { ++m_nShown; }
         int m_nShown = 0;
     } counter;
+    const CDocumentListening listening(doc, counter);
     auto receiver = std::make_shared<CStdReplyReceiver>();
     CQuoteFeed feed(&doc, receiver, &counter);
     feed.CreateWorkers(processors);

@@ -70,11 +70,12 @@ SFigures Refresh(const std::vector<std::string>& symbols, int port, pid_t servic
     doc.m_nMaxPerRequest = kPerRequest;
     for (const std::string& symbol : symbols)
         doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol.c_str()));
-    class CCounter : public CQuoteFeedObserver {
+    class CCounter : public CQuoteFeedObserver, public CDocumentListener {
     public:
-        void ShowTickerRow(CStkTicker*, int) override { ++m_nShown; }
+        void OnTickerChanged(CStkTicker&, ETickerChange) override { ++m_nShown; }
         int m_nShown = 0;
     } counter;
+    const CDocumentListening listening(doc, counter);
     auto receiver = std::make_shared<CStdReplyReceiver>();
     CQuoteFeed feed(&doc, receiver, &counter);
     feed.CreateWorkers(std::max(1, static_cast<int>(std::thread::hardware_concurrency())));

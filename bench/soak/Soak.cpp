@@ -100,9 +100,9 @@ std::vector<std::string> KnownSymbols(int count)
     return symbols;
 }
 
-class CCounter : public CQuoteFeedObserver {
+class CCounter : public CQuoteFeedObserver, public CDocumentListener {
 public:
-    void ShowTickerRow(CStkTicker*, int) override { ++m_nApplied; }
+    void OnTickerChanged(CStkTicker&, ETickerChange) override { ++m_nApplied; }
     // The feed calls this whenever an answer leaves nothing outstanding.
     void OnLastReply() override { ++m_nLastReplies; }
     int m_nApplied = 0;
@@ -179,6 +179,7 @@ int main(int argc, char** argv)
     for (const std::string& symbol : symbols)
         doc.m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol.c_str()));
     CCounter counter;
+    const CDocumentListening listening(doc, counter);
     auto receiver = std::make_shared<CStdReplyReceiver>();
     CQuoteFeed feed(&doc, receiver, &counter);
     feed.CreateWorkers();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "document/TavrinDoc.h"
 #include "platform/DisplayText.h"
 #include "widgets/ScreenRoom.h"
 #include "platform/WindowFit.h"
@@ -57,6 +58,7 @@ CChartWindow::CChartWindow(CTavrinDoc& doc, const CChartFailures* failures, QWid
     , m_pOpenPage(new QPushButton(QStringLiteral("Open in &Browser"), this))
 {
     setObjectName(QStringLiteral("ChartWindow"));
+    m_doc.AddListener(this);
     setWindowTitle(QStringLiteral("Charts"));
 
     m_pList->setObjectName(QStringLiteral("ChartList"));
@@ -122,7 +124,10 @@ CChartWindow::CChartWindow(CTavrinDoc& doc, const CChartFailures* failures, QWid
     Refresh();
 }
 
-CChartWindow::~CChartWindow() = default;
+CChartWindow::~CChartWindow()
+{
+    m_doc.RemoveListener(this);
+}
 
 void CChartWindow::OnChartWritten()
 {

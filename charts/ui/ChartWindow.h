@@ -12,6 +12,7 @@
 
 #include "charts/ChartFailures.h"
 #include "charts/ChartFolder.h"
+#include "document/DocumentListener.h"
 
 #include <QPixmap>
 
@@ -23,16 +24,19 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CChartWindow : public QWidget {
+class CChartWindow : public QWidget, public CDocumentListener {
 public:
     // The document gives the folder (read again at every refresh, since File Open and
-    // the options change it); failures, when given, the charts that could not be
-    // written. Both must outlive the window.
+    // the options change it: the window listens to it); failures, when given, the
+    // charts that could not be written. Both must outlive the window.
     explicit CChartWindow(CTavrinDoc& doc, const CChartFailures* failures = nullptr, QWidget* parent = nullptr);
     ~CChartWindow() override;
 
     // Reads the folder now.
     void Refresh();
+    // A new or opened portfolio, or new options, may keep the charts in another folder.
+    void OnTickersReset() override { Refresh(); }
+    void OnSettingsChanged() override { Refresh(); }
     // A chart file was written, or could not be: the list follows shortly (one reading
     // for a burst).
     void OnChartWritten();

@@ -22,12 +22,12 @@
 
 namespace {
 
-class CRecordingObserver : public CQuoteFeedObserver {
+class CRecordingObserver : public CQuoteFeedObserver, public CDocumentListener {
 public:
-    void ShowTickerRow(CStkTicker* ticker, int row) override
+    void OnTickerChanged(CStkTicker& ticker, ETickerChange what) override
     {
-        FUZZ_CHECK(row == -1, "an applied quote asks for its row by symbol");
-        m_shown.push_back(ticker);
+        FUZZ_CHECK(what == ETickerChange::Quote, "a reply changes a ticker only by its quote");
+        m_shown.push_back(&ticker);
     }
     void OnLastReply() override { ++m_nLastReplies; }
 
@@ -93,6 +93,7 @@ void FuzzQuotePage(std::string_view input)
     const CStkTicker* bystander = doc.AddTicker(std::make_unique<CStkTicker>(outsider.c_str()));
 
     CRecordingObserver observer;
+    const CDocumentListening listening(doc, observer);
     {
         CQuoteFeed feed(&doc, std::make_shared<CStdReplyReceiver>(), &observer);
         feed.m_nOutstanding = 1;

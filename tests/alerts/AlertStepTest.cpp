@@ -260,6 +260,7 @@ TEST_F(AlertStepTest, UpdatesOffLampAtOnceActionAtTheEndOfTheRepeatThRefresh)
     CStkTicker* ticker = AddWithHighTarget("IBM", "100");
     TickAtLastReply observer(m_doc, *m_feed);
     m_feed->SetObserver(&observer);
+    const CDocumentListening listening(m_doc, observer);
 
     const std::string page = QuotePage("IBM", "101 1/2");
     for (int refresh = 1; refresh <= 130; ++refresh) {

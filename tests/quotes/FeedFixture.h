@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the retrieval tests: an observer that records what the feed asks
-// of its view, and a fixture with a document, a reply receiver and a feed, with the
+// Shared pieces of the retrieval tests: an observer that records what the feed and the
+// document tell the view, and a fixture with a document, a reply receiver and a feed, with the
 // settings store pointed at a file of the test's own.
 
 #include <gtest/gtest.h>
@@ -16,9 +16,16 @@
 #include "quotes/ServerAddress.h"
 #include "quotes/StdReplyReceiver.h"
 
-class CRecordingObserver : public CQuoteFeedObserver {
+// Records the feed's calls and, listening to the document, each quote applied as the
+// row the quotes view would rewrite (row -1: found by its symbol).
+class CRecordingObserver : public CQuoteFeedObserver, public CDocumentListener {
 public:
-    void ShowTickerRow(CStkTicker* ticker, int row) override { m_rows.push_back({ticker, row}); }
+    void OnTickerChanged(CStkTicker& ticker, ETickerChange what) override
+    {
+        if (what == ETickerChange::Quote)
+            ShowTickerRow(&ticker, -1);
+    }
+    virtual void ShowTickerRow(CStkTicker* ticker, int row) { m_rows.push_back({ticker, row}); }
     void OnLastReply() override { ++m_nLastReplies; }
     void OnSummaryPage(const CString& page) override { m_summaries.push_back(page); }
     void OnTechChartPage(const CString& symbol, const CString& page) override { m_techPages.push_back({symbol, page}); }
@@ -82,5 +89,6 @@ protected:
     CTavrinDoc m_doc; // outlives the feed (declared first, destroyed last)
     std::shared_ptr<CCountingReceiver> m_receiver = std::make_shared<CCountingReceiver>();
     CRecordingObserver m_observer;
+    const CDocumentListening m_listening { m_doc, m_observer };
     std::unique_ptr<CQuoteFeed> m_feed = std::make_unique<CQuoteFeed>(&m_doc, m_receiver, &m_observer);
 };

@@ -107,11 +107,13 @@ protected:
     CTavrinView* View() const { return m_app->GetView(); }
     CTavrinDoc* Doc() const { return m_app->GetDocument(); }
 
+    // Appends the tickers through the document, whose announcements give them rows, and
+    // leaves it unmodified, as a portfolio just opened.
     void AddTickers(const std::vector<const char*>& symbols)
     {
         for (const char* symbol : symbols)
-            Doc()->m_arrTickers.push_back(std::make_unique<CStkTicker>(symbol));
-        View()->OnRebuildList();
+            Doc()->AddTicker(std::make_unique<CStkTicker>(symbol));
+        Doc()->SetModifiedFlag(FALSE);
     }
     std::vector<std::string> RowSymbols() const
     {
