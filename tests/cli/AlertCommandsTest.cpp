@@ -2,6 +2,8 @@
 
 #include "tests/cli/CliFixture.h"
 
+#include "tests/support/PortfolioBuilder.h"
+
 namespace {
 
 struct CTickerSpec {
@@ -20,17 +22,12 @@ protected:
     QString SavePortfolio(const char* name, std::initializer_list<CTickerSpec> tickers)
     {
         CTavrinDoc doc;
-        for (const CTickerSpec& spec : tickers) {
-            auto ticker = std::make_unique<CStkTicker>(spec.symbol);
-            ticker->m_strLast = spec.last;
-            ticker->m_strHigh = spec.high;
-            ticker->m_strLow = spec.low;
-            ticker->m_strHighTarget = spec.highTarget;
-            ticker->m_strLowTarget = spec.lowTarget;
-            ticker->m_bAlert = spec.armed;
-            ticker->m_bMutualFund = spec.fund;
-            doc.m_arrTickers.push_back(std::move(ticker));
-        }
+        CPortfolioBuilder portfolio(doc);
+        for (const CTickerSpec& spec : tickers)
+            portfolio.Ticker(spec.symbol)
+                .Quote(spec.last, "", spec.high, spec.low)
+                .Band(spec.highTarget, spec.lowTarget, spec.armed)
+                .Fund(spec.fund);
         return Save(name, doc);
     }
 };

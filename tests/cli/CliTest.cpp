@@ -11,6 +11,7 @@
 
 #include "tests/support/FullFileSystem.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/PortfolioBuilder.h"
 
 TEST_F(CliTest, NewWritesTypedSymbolsThatShowReads)
 {
@@ -191,18 +192,10 @@ size_t Count(const std::string& text, const std::string& part)
 TEST_F(CliTest, TablesShowControlCharactersEscapedAndAreNeverCut)
 {
     CTavrinDoc doc;
+    CPortfolioBuilder portfolio(doc);
     for (const std::string& symbol : { std::string("A\0B", 3), std::string("EVIL\x1b]0;PWNED\x07\r\nX"),
-             std::string("LAST") }) {
-        auto ticker = std::make_unique<CStkTicker>(symbol.c_str());
-        ticker->m_strSymbol = CString(symbol);
-        auto trade = std::make_unique<CTradeInf>();
-        trade->m_strDate = "01/02/97";
-        trade->m_strPrice = "10\x1b[5m";
-        trade->m_strShares = "1";
-        trade->m_strAmount = "$10.00";
-        ticker->m_arrTrades.push_back(std::move(trade));
-        doc.m_arrTickers.push_back(std::move(ticker));
-    }
+             std::string("LAST") })
+        portfolio.Ticker(CString(symbol)).Trade({ "01/02/97", kBuy, "10\x1b[5m", "1", "", "$10.00" });
     doc.m_strChartDir = CString(std::string("charts\x1b[2J\0/", 12));
     const QString path = Save("p.tvn", doc);
 

@@ -8,36 +8,20 @@
 #include <ctime>
 
 #include "tests/support/FullFileSystem.h"
+#include "tests/support/PortfolioBuilder.h"
 
 namespace {
-
-struct CStoredTrade {
-    const char* date;
-    std::int32_t buySell;
-    const char* price;
-    const char* shares;
-    const char* commission;
-    const char* amount;
-};
 
 class TradeCommandsTest : public CliTest {
 protected:
     // Saves a portfolio of one ticker holding the trades in the order given.
-    QString WritePortfolio(const char* name, const char* symbol, const std::vector<CStoredTrade>& trades)
+    QString WritePortfolio(const char* name, const char* symbol, const std::vector<CTradeSpec>& trades)
     {
         CTavrinDoc doc;
-        auto ticker = std::make_unique<CStkTicker>(symbol);
-        for (const CStoredTrade& stored : trades) {
-            auto trade = std::make_unique<CTradeInf>();
-            trade->m_strDate = stored.date;
-            trade->m_nBuySell = stored.buySell;
-            trade->m_strPrice = stored.price;
-            trade->m_strShares = stored.shares;
-            trade->m_strCommission = stored.commission;
-            trade->m_strAmount = stored.amount;
-            ticker->m_arrTrades.push_back(std::move(trade));
-        }
-        doc.m_arrTickers.push_back(std::move(ticker));
+        CPortfolioBuilder portfolio(doc);
+        portfolio.Ticker(symbol);
+        for (const CTradeSpec& trade : trades)
+            portfolio.Trade(trade);
         EXPECT_TRUE(doc.OnSaveDocument(Path(name).toStdString()));
         return Path(name);
     }

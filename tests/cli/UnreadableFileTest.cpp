@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "tests/support/PortfolioBuilder.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 namespace {
@@ -17,16 +18,7 @@ protected:
     std::string GoodPortfolio()
     {
         CTavrinDoc doc;
-        auto ticker = std::make_unique<CStkTicker>("IBM");
-        ticker->m_strLast = "50";
-        ticker->m_strHighTarget = "40";
-        ticker->m_bAlert = TRUE;
-        auto trade = std::make_unique<CTradeInf>();
-        trade->m_strDate = "01/02/03";
-        trade->m_strPrice = "10";
-        trade->m_strShares = "100";
-        ticker->m_arrTrades.push_back(std::move(trade));
-        doc.m_arrTickers.push_back(std::move(ticker));
+        CPortfolioBuilder(doc).Ticker("IBM").Quote("50").Band("40", "").Trade({ "01/02/03", kBuy, "10", "100" });
         return Read(Save("good.tvn", doc));
     }
 };

@@ -11,46 +11,31 @@
 
 #include "cli/CsvRecords.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/PortfolioBuilder.h"
 
 namespace {
 
 class ValueExportTest : public CliTest {
 protected:
-    static void AddTrade(CStkTicker& ticker, const char* date, int side, const char* price, const char* shares,
-                         const char* commission, const char* amount)
-    {
-        auto trade = std::make_unique<CTradeInf>();
-        trade->m_strDate = date;
-        trade->m_nBuySell = side;
-        trade->m_strPrice = price;
-        trade->m_strShares = shares;
-        trade->m_strCommission = commission;
-        trade->m_strAmount = amount;
-        ticker.m_arrTrades.push_back(std::move(trade));
-    }
-
     // IBM: 100 bought at 10 with 10 commission, 20 sold; last 12 1/2, change +1/4.
     // GE: 10 bought for $50.00, no quote yet. KO: quoted, no trades. A fund and an index.
     QString Portfolio()
     {
         CTavrinDoc doc;
-        CStkTicker* ibm = doc.AddTicker(std::make_unique<CStkTicker>("IBM"));
-        ibm->m_strLast = "12 1/2";
-        ibm->m_strChange = "+1/4";
-        ibm->m_strVolume = "5,406,800";
-        ibm->m_strHigh = "12 3/4";
-        ibm->m_strLow = "11.5";
-        ibm->m_strLastUpdated = "Wed Dec 16 06:58:40 2026";
-        ibm->m_strHighTarget = "15";
-        AddTrade(*ibm, "03/02/98", 1, "20", "20", "", "$400.00");
-        AddTrade(*ibm, "01/02/98", 0, "10", "100", "10", "$1010.00");
-        CStkTicker* ge = doc.AddTicker(std::make_unique<CStkTicker>("GE"));
-        AddTrade(*ge, "01/02/2070", 0, "5", "10", "", "$50.00");
-        CStkTicker* ko = doc.AddTicker(std::make_unique<CStkTicker>("KO"));
-        ko->m_strLast = "60";
-        ko->m_strChange = "-1 1/4";
-        doc.AddTicker(std::make_unique<CStkTicker>("VFINX"))->m_bMutualFund = TRUE;
-        doc.AddTicker(std::make_unique<CStkTicker>("INDU"))->m_bIndex = TRUE;
+        CPortfolioBuilder(doc)
+            .Ticker("IBM")
+            .Quote("12 1/2", "+1/4", "12 3/4", "11.5", "5,406,800", "Wed Dec 16 06:58:40 2026")
+            .Band("15", "", FALSE)
+            .Trade({ "03/02/98", kSell, "20", "20", "", "$400.00" })
+            .Trade({ "01/02/98", kBuy, "10", "100", "10", "$1010.00" })
+            .Ticker("GE")
+            .Trade({ "01/02/2070", kBuy, "5", "10", "", "$50.00" })
+            .Ticker("KO")
+            .Quote("60", "-1 1/4")
+            .Ticker("VFINX")
+            .Fund()
+            .Ticker("INDU")
+            .Index();
         return Save("p.tvn", doc);
     }
 
@@ -170,9 +155,10 @@ TEST_F(ValueExportTest, ExportJsonIsTheDocumentedFormat)
 TEST_F(ValueExportTest, LargeAmountsKeepTheirCents)
 {
     CTavrinDoc doc;
-    CStkTicker* brk = doc.AddTicker(std::make_unique<CStkTicker>("BRK"));
-    brk->m_strLast = "987654321.99";
-    AddTrade(*brk, "01/02/98", 0, "123456789.12", "10", "", "$1234567891.20");
+    CPortfolioBuilder(doc)
+        .Ticker("BRK")
+        .Quote("987654321.99")
+        .Trade({ "01/02/98", kBuy, "123456789.12", "10", "", "$1234567891.20" });
     const QString path = Save("p.tvn", doc);
 
     const CRun json = RunIn("UTC0", { "export", path });

@@ -11,6 +11,7 @@
 
 #include "tests/cli/PseudoTerminal.h"
 #include "tests/cli/ServicesProcess.h"
+#include "tests/support/PortfolioBuilder.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -466,15 +467,7 @@ TEST_F(WatchCommandTest, PipedTablesShowTheValueOfTheSharesHeld)
     });
     server.Start();
     CTavrinDoc doc;
-    CStkTicker* gainer = doc.AddTicker(std::make_unique<CStkTicker>("GAINER"));
-    auto trade = std::make_unique<CTradeInf>();
-    trade->m_strDate = "01/02/98";
-    trade->m_nBuySell = 0;
-    trade->m_strPrice = "1";
-    trade->m_strShares = "10";
-    trade->m_strAmount = "$10.00";
-    gainer->m_arrTrades.push_back(std::move(trade));
-    doc.AddTicker(std::make_unique<CStkTicker>("LOSSY"));
+    CPortfolioBuilder(doc).Ticker("GAINER").Trade({ "01/02/98", kBuy, "1", "10", "", "$10.00" }).Ticker("LOSSY");
     doc.m_nUpdateMode = 0; // one table, then it ends
     const QString path = Save("p.tvn", doc);
 

@@ -3,6 +3,8 @@
 
 #include "tests/document/DocumentFixture.h"
 
+#include "tests/support/PortfolioBuilder.h"
+
 #include <random>
 
 namespace {
@@ -11,21 +13,12 @@ namespace {
 std::string SamplePortfolio(int tickers, int tradesEach)
 {
     CTavrinDoc doc;
+    CPortfolioBuilder portfolio(doc);
     for (int i = 0; i < tickers; ++i) {
-        auto ticker = std::make_unique<CStkTicker>(("SYM" + std::to_string(i)).c_str());
-        ticker->m_strLast = "12 3/8";
-        ticker->m_strChange = "+1/4";
-        ticker->m_strVolume = "1,200,300";
-        ticker->m_strLastUpdated = "Wed Dec 16 10:15:00 2026";
-        for (int k = 0; k < tradesEach; ++k) {
-            auto trade = std::make_unique<CTradeInf>();
-            trade->m_strDate = "12/16/26";
-            trade->m_strPrice = "12 1/2";
-            trade->m_strShares = "100";
-            trade->m_strAmount = "$1250.00";
-            ticker->m_arrTrades.push_back(std::move(trade));
-        }
-        doc.m_arrTickers.push_back(std::move(ticker));
+        portfolio.Ticker(("SYM" + std::to_string(i)).c_str())
+            .Quote("12 3/8", "+1/4", "", "", "1,200,300", "Wed Dec 16 10:15:00 2026");
+        for (int k = 0; k < tradesEach; ++k)
+            portfolio.Trade({ "12/16/26", kBuy, "12 1/2", "100", "", "$1250.00" });
     }
     CArchive ar;
     doc.Serialize(ar);

@@ -21,6 +21,7 @@
 #include "document/TavrinDoc.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "tests/support/PortfolioBuilder.h"
 #include "trading/ui/DialogItems.h"
 #include "trading/ui/TickerListBox.h"
 
@@ -86,14 +87,7 @@ protected:
     static CTradeInf* AddTrade(CStkTicker& ticker, const char* date, std::int32_t buySell, const char* price,
                                const char* shares, const char* commission, const char* amount)
     {
-        auto trade = std::make_unique<CTradeInf>();
-        trade->m_strDate = date;
-        trade->m_nBuySell = buySell;
-        trade->m_strPrice = price;
-        trade->m_strShares = shares;
-        trade->m_strCommission = commission;
-        trade->m_strAmount = amount;
-        ticker.m_arrTrades.push_back(std::move(trade));
+        ticker.m_arrTrades.push_back(MakeTrade({ date, buySell, price, shares, commission, amount }));
         return ticker.m_arrTrades.back().get();
     }
     std::vector<CStkTicker*> Tickers() const
