@@ -1,6 +1,8 @@
 #include "services/JsonReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -44,6 +46,18 @@ bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The members of an object or the items of an array being read, kept by depth: a
+// container's values are gathered here and then moved into vectors of their exact
+// size, so that each of its vectors is allocated once, and the lists keep their room
+// for the next container of that depth (the next answer's, on the same thread).
+struct SScratch {
+    std::vector<CJson> m_items;
+    std::vector<std::string> m_keys;
+};
+thread_local std::vector<SScratch> t_scratch;
+// Room kept for the next container, in values.
+constexpr std::size_t kScratchKept = 1024;
 
 } // namespace
 
@@ -94,7 +108,11 @@ bool CJson::Has(std::string_view key) const
 // Recursive descent over the text; the depth bound keeps the recursion small.
 class CJsonReader {
 public:
-    CJsonReader(std::string_view text, int maxDepth) : m_text(text), m_nMaxDepth(maxDepth) {}
+    CJsonReader(std::string_view text, int maxDepth) : m_text(text), m_nMaxDepth(maxDepth)
+    {
+        if (t_scratch.size() <= static_cast<std::size_t>(std::max(maxDepth, 0)))
+            t_scratch.resize(static_cast<std::size_t>(std::max(maxDepth, 0)) + 1);
+    }
 
     CParsed<CJson> ReadWhole()
     {
@@ -111,6 +129,35 @@ public:
     }
 
 private:
+    // The depth's lists, empty (depth is at most m_nMaxDepth here; containers of one
+    // depth never nest, so the lists are never in use twice).
+    static SScratch& Scratch(int depth)
+    {
+        SScratch& scratch = t_scratch[static_cast<std::size_t>(depth)];
+        Empty(scratch);
+        return scratch;
+    }
+
+    // A huge container (or what an answer cut off by an error left) does not keep its
+    // room for the life of the thread.
+    static void Empty(SScratch& scratch)
+    {
+        if (scratch.m_items.capacity() > kScratchKept || scratch.m_keys.capacity() > kScratchKept)
+            scratch = SScratch{};
+        scratch.m_items.clear();
+        scratch.m_keys.clear();
+    }
+
+    // Moves the gathered values into the container, in one vector of their size each.
+    static void Take(SScratch& scratch, CJson& value)
+    {
+        value.m_items.reserve(scratch.m_items.size());
+        std::move(scratch.m_items.begin(), scratch.m_items.end(), std::back_inserter(value.m_items));
+        value.m_keys.reserve(scratch.m_keys.size());
+        std::move(scratch.m_keys.begin(), scratch.m_keys.end(), std::back_inserter(value.m_keys));
+        Empty(scratch);
+    }
+
     bool Fail(const char* what)
     {
         if (m_strError.empty())
@@ -159,10 +206,11 @@ private:
             ++m_nAt;
             return true;
         }
+        SScratch& scratch = Scratch(depth);
         for (;;) {
             if (m_nAt >= m_text.size() || m_text[m_nAt] != '"')
                 return Fail("a member name in double quotes was expected");
-            std::string key;
+            std::string& key = scratch.m_keys.emplace_back();
             if (!ReadString(key))
                 return false;
             SkipSpace();
@@ -170,8 +218,7 @@ private:
                 return Fail("':' was expected after a member name");
             ++m_nAt;
             SkipSpace();
-            value.m_keys.push_back(std::move(key));
-            if (!ReadValue(value.m_items.emplace_back(), depth))
+            if (!ReadValue(scratch.m_items.emplace_back(), depth))
                 return false;
             SkipSpace();
             if (m_nAt < m_text.size() && m_text[m_nAt] == ',') {
@@ -181,6 +228,7 @@ private:
             }
             if (m_nAt < m_text.size() && m_text[m_nAt] == '}') {
                 ++m_nAt;
+                Take(scratch, value);
                 return true;
             }
             return Fail("',' or '}' was expected in an object");
@@ -198,8 +246,9 @@ private:
             ++m_nAt;
             return true;
         }
+        SScratch& scratch = Scratch(depth);
         for (;;) {
-            if (!ReadValue(value.m_items.emplace_back(), depth))
+            if (!ReadValue(scratch.m_items.emplace_back(), depth))
                 return false;
             SkipSpace();
             if (m_nAt < m_text.size() && m_text[m_nAt] == ',') {
@@ -209,6 +258,7 @@ private:
             }
             if (m_nAt < m_text.size() && m_text[m_nAt] == ']') {
                 ++m_nAt;
+                Take(scratch, value);
                 return true;
             }
             return Fail("',' or ']' was expected in an array");

@@ -39,12 +39,12 @@ thread_local std::optional<std::chrono::steady_clock::time_point> t_pageBegan;
 
 } // namespace
 
-SQuote LiveQuote(const SInstrument& instrument, double last, std::optional<double> previousClose,
+SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> previousClose,
                  std::optional<double> high, std::optional<double> low, std::optional<long long> volume,
                  const SLocalMoment& at, int places)
 {
     SQuote q;
-    q.m_instrument = instrument;
+    q.m_instrument = std::move(instrument);
     q.m_dLast = last;
     q.m_strLast = FixedText(last, places, false);
     if (previousClose && *previousClose > 0) {
@@ -146,13 +146,13 @@ CUpstreamQueue::SOutcome CLiveMarket::FetchQuote(const std::string& sourceSymbol
     switch (answer.m_kind) {
     case SQuoteAnswer::EKind::Quote:
         m_instruments[sourceSymbol] = answer.m_quote.m_instrument;
-        cached.m_quote = answer.m_quote;
+        if (check)
+            check->m_quote = answer.m_quote;
+        cached.m_quote = std::move(answer.m_quote);
         cached.m_bUnknown = false;
         cached.m_bAnswered = true;
         cached.m_answered = std::chrono::steady_clock::now();
         m_problems.erase(sourceSymbol);
-        if (check)
-            check->m_quote = answer.m_quote;
         break;
     case SQuoteAnswer::EKind::Unknown:
         cached.m_bUnknown = true;

@@ -104,6 +104,6 @@ private:
 // A quote's texts from numbers a live source gave: last price, change from the
 // previous close (none when unknown), high, low and volume (none where missing),
 // the exchange-local day and minute. places: decimals of the prices.
-SQuote LiveQuote(const SInstrument& instrument, double last, std::optional<double> previousClose,
+SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> previousClose,
                  std::optional<double> high, std::optional<double> low, std::optional<long long> volume,
                  const SLocalMoment& at, int places);

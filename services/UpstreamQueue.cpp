@@ -8,6 +8,8 @@
 namespace {
 
 constexpr auto kLongestBackOff = std::chrono::seconds(60);
+// How long a request thread waits for its jobs before it lets another request run.
+constexpr auto kMomentsWait = std::chrono::milliseconds(2);
 // A Retry-After is honoured up to an hour: a longer one is more likely a fault.
 constexpr auto kLongestRetryAfter = std::chrono::hours(1);
 
@@ -70,19 +72,32 @@ void CUpstreamQueue::Wait(std::unique_lock<std::mutex>& lock, const std::vector<
             ++waiter.m_nPending;
         }
     }
-    // A request thread waiting for the source lets another request run meanwhile. It
-    // takes a run slot back without the queue's lock, which the threads that hold the
-    // slots may be waiting for.
-    CRunSlots::StepAside([&] {
-        while (!done()) {
-            if (deadline)
-                waiter.m_wake.wait_until(lock, *deadline);
-            else
-                waiter.m_wake.wait(lock);
-        }
-        lock.unlock();
+    // When every job may start within a moment (no pacing wait, no back-off), a source
+    // that answers at once has done them within it: the request thread waits that
+    // moment keeping its run slot, since giving the slot away and taking it back costs
+    // several thread switches, more than such a wait. Otherwise it steps aside at once.
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point moment = std::min(now + kMomentsWait, deadline.value_or(Clock::time_point::max()));
+    const bool soon = std::all_of(jobs.begin(), jobs.end(), [&](const auto& job) {
+        return job->m_state != CJob::EState::Queued || EstimatedStart(*job, now) <= moment;
     });
-    lock.lock();
+    while (soon && !done() && Clock::now() < moment)
+        waiter.m_wake.wait_until(lock, moment);
+    // A longer wait lets another request run meanwhile. The thread takes a run slot
+    // back without the queue's lock, which the threads that hold the slots may be
+    // waiting for.
+    if (!done()) {
+        CRunSlots::StepAside([&] {
+            while (!done()) {
+                if (deadline)
+                    waiter.m_wake.wait_until(lock, *deadline);
+                else
+                    waiter.m_wake.wait(lock);
+            }
+            lock.unlock();
+        });
+        lock.lock();
+    }
     for (const auto& job : jobs)
         std::erase(job->m_waiters, &waiter);
     std::erase(m_waiting, &waiter);

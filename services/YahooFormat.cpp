@@ -115,6 +115,11 @@ CParsed<SYahooChart> ReadYahooChart(std::string_view body)
 
     const CJson& times = result["timestamp"];
     const CJson& quote = result["indicators"]["quote"][0];
+    const CJson& opens = quote["open"];
+    const CJson& highs = quote["high"];
+    const CJson& lows = quote["low"];
+    const CJson& closes = quote["close"];
+    const CJson& volumes = quote["volume"];
     const std::size_t count = times.Items().size();
     out.m_bars.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -123,11 +128,11 @@ CParsed<SYahooChart> ReadYahooChart(std::string_view body)
             continue;
         SYahooBar bar;
         bar.m_nTime = static_cast<long long>(*time);
-        bar.m_open = PriceOf(quote["open"][i]);
-        bar.m_high = PriceOf(quote["high"][i]);
-        bar.m_low = PriceOf(quote["low"][i]);
-        bar.m_close = PriceOf(quote["close"][i]);
-        bar.m_volume = WholeOf(quote["volume"][i]);
+        bar.m_open = PriceOf(opens[i]);
+        bar.m_high = PriceOf(highs[i]);
+        bar.m_low = PriceOf(lows[i]);
+        bar.m_close = PriceOf(closes[i]);
+        bar.m_volume = WholeOf(volumes[i]);
         out.m_bars.push_back(bar);
     }
     return out;

@@ -79,3 +79,35 @@ TEST(JsonTest, NestingIsBounded)
     const std::string over = std::string(kJsonMaxDepth + 1, '[') + std::string(kJsonMaxDepth + 1, ']');
     EXPECT_FALSE(ParseJson(over));
 }
+
+// Containers of one depth are read one after another through the same lists: each
+// holds only its own values, after siblings, after a huge one, and after a text cut
+// off half way through its containers.
+TEST(JsonTest, EachContainerHoldsOnlyItsOwnValues)
+{
+    ASSERT_FALSE(ParseJson("{\"a\": [1, 2, {\"b\": [3, 4, {\"c\": 5"));
+    std::string huge = "[";
+    for (int i = 0; i < 5000; ++i)
+        huge += std::to_string(i) + ",";
+    huge += "0]";
+    ASSERT_EQ(ParseJson(huge)->Items().size(), 5001u);
+
+    const auto json = ParseJson("{\"x\": [[1, 2, 3], [4], [], [5, 6]], \"y\": {\"z\": [7], \"w\": {\"v\": 8}}}");
+    ASSERT_TRUE(json) << json.error();
+    ASSERT_EQ(json->Keys(), (std::vector<std::string>{"x", "y"}));
+    const CJson& x = (*json)["x"];
+    const std::vector<std::vector<double>> expected{{1, 2, 3}, {4}, {}, {5, 6}};
+    ASSERT_EQ(x.Items().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(x[i].Items().size(), expected[i].size());
+        for (std::size_t j = 0; j < expected[i].size(); ++j)
+            EXPECT_EQ(*x[i][j].Number(), expected[i][j]);
+    }
+    const CJson& y = (*json)["y"];
+    ASSERT_EQ(y.Keys(), (std::vector<std::string>{"z", "w"}));
+    ASSERT_EQ(y["z"].Items().size(), 1u);
+    EXPECT_EQ(*y["z"][0].Number(), 7);
+    ASSERT_EQ(y["w"].Keys(), (std::vector<std::string>{"v"}));
+    EXPECT_EQ(*y["w"]["v"].Number(), 8);
+}
