@@ -24,7 +24,7 @@
 #include "resources/StringTable.h"
 #include "platform/DisplayText.h"
 #include "summary/ui/MktSumVw.h"
-#include "view/RowImages.h"
+#include "widgets/RowImages.h"
 
 namespace {
 const char* const kSection = "Settings\\Main Window";

@@ -16,7 +16,7 @@
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
 #include "quotes/PriceAlert.h"
-#include "view/DataExchange.h"
+#include "widgets/DataExchange.h"
 
 namespace {
 // The labels of the six shown values, in the order of their ids (1003 to 1008).

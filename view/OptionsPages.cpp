@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageBox.h"
-#include "view/DataExchange.h"
-#include "view/OpenFileDialog.h"
+#include "widgets/DataExchange.h"
+#include "widgets/OpenFileDialog.h"
 #include "view/OptionsSheet.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/MessageBox.h"
-#include "view/DataExchange.h"
+#include "widgets/DataExchange.h"
 #include "view/OptionsPages.h"
 
 COptionsSheet::COptionsSheet(CTavrinDoc& doc, COptionValues& values, QWidget* parent)

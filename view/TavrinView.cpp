@@ -18,7 +18,7 @@
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
-#include "view/RowImages.h"
+#include "widgets/RowImages.h"
 #include "view/ViewHost.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "document/TavrinDoc.h"
 #include "platform/CmdTarget.h"
 #include "quotes/QuoteFeed.h"
-#include "view/ListViewEx.h"
+#include "widgets/ListViewEx.h"
 
 class CSummaryView;
 class CChartCommands;

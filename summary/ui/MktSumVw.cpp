@@ -4,7 +4,7 @@
 
 #include "resources/CommandIds.h"
 #include "summary/SummaryRows.h"
-#include "view/RowImages.h"
+#include "widgets/RowImages.h"
 #include "view/TavrinView.h"
 #include "view/ViewHost.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/CmdTarget.h"
 #include "summary/MarketSummary.h"
-#include "view/ListViewEx.h"
+#include "widgets/ListViewEx.h"
 #include "view/SummaryView.h"
 
 class CTavrinView;

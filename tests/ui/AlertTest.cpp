@@ -21,7 +21,7 @@
 #include "view/AlertAction.h"
 #include "view/AlertDlg.h"
 #include "view/AlertSound.h"
-#include "view/DataExchange.h"
+#include "widgets/DataExchange.h"
 #include "view/QtAlertSound.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/IntegerText.h"
 #include "quotes/OptionValues.h"
 #include "quotes/UpdateSchedule.h"
-#include "view/DataExchange.h"
-#include "view/OpenFileDialog.h"
+#include "widgets/DataExchange.h"
+#include "widgets/OpenFileDialog.h"
 #include "view/OptionsPages.h"
 #include "view/OptionsSheet.h"
 

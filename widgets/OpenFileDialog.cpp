@@ -1,4 +1,4 @@
-#include "view/OpenFileDialog.h"
+#include "widgets/OpenFileDialog.h"
 
 #include <QFile>
 #include <QFileDialog>

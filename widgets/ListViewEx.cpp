@@ -1,4 +1,4 @@
-#include "view/ListViewEx.h"
+#include "widgets/ListViewEx.h"
 
 #include <QAccessible>
 #include <QApplication>

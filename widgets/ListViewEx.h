@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/Types.h"
-#include "view/ListModel.h"
+#include "widgets/ListModel.h"
 
 // The list's display modes.
 enum : int { LVS_ICON = 0, LVS_REPORT = 1, LVS_SMALLICON = 2, LVS_LIST = 3 };

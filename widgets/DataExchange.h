@@ -1,42 +1,21 @@
 #pragma once
-// Dialog controls by their ids, and the exchange of a dialog's members with its
-// controls. Every dialog names each control by its id (the object name), so the
-// dialog's own code and the tests find controls the same way. A dialog fills its
-// controls from its members as it opens (save false) and reads the members back from
-// the controls when the user confirms (save true).
-
-#include <QString>
-#include <QWidget>
+// The exchange of a dialog's members with its controls (found by id through
+// widgets/DialogControls.h). A dialog fills its controls from its members as it opens
+// (save false) and reads the members back from the controls when the user confirms
+// (save true).
 
 #include <cstdint>
 #include <span>
 
 #include "platform/CString.h"
 #include "platform/Types.h"
+#include "widgets/DialogControls.h"
 
 class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-
-// The object name that carries a control's id.
-QString ControlName(int id);
-
-// Gives a control its id and returns it.
-template <class T>
-T* SetControlId(T* control, int id)
-{
-    control->setObjectName(ControlName(id));
-    return control;
-}
-
-// The control with that id inside a dialog or page, or null.
-template <class T = QWidget>
-T* GetDlgItem(const QWidget* dialog, int id)
-{
-    return dialog->findChild<T*>(ControlName(id));
-}
 
 // A check box: checked for any non-zero value; reads back 0 or 1.
 void DDX_Check(QAbstractButton* box, BOOL& value, bool save);

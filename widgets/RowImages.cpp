@@ -1,4 +1,4 @@
-#include "view/RowImages.h"
+#include "widgets/RowImages.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "view/DataExchange.h"
+#include "widgets/DataExchange.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,11 +9,6 @@
 #include "platform/DisplayText.h"
 #include "platform/IntegerText.h"
 #include "platform/MessageBox.h"
-
-QString ControlName(int id)
-{
-    return QString::number(id);
-}
 
 void DDX_Check(QAbstractButton* box, BOOL& value, bool save)
 {

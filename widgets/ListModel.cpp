@@ -1,4 +1,4 @@
-#include "view/ListModel.h"
+#include "widgets/ListModel.h"
 
 #include <algorithm>
 #include <cctype>
