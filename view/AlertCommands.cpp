@@ -4,10 +4,10 @@
 
 #include "view/TavrinView.h"
 
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 #include "resources/CommandIds.h"
-#include "view/AlertAction.h"
-#include "view/AlertDlg.h"
+#include "alerts/ui/AlertAction.h"
+#include "alerts/ui/AlertDlg.h"
 #include "view/ViewHost.h"
 
 namespace {

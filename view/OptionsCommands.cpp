@@ -5,10 +5,10 @@
 #include "view/TavrinView.h"
 
 #include "platform/StatusText.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
-#include "view/OptionsSheet.h"
+#include "options/ui/OptionsSheet.h"
 
 namespace {
 const CCommandEntry<CTavrinView> kOptionsCommands[] = {

@@ -14,7 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
 #include "platform/TextOrder.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"

@@ -16,12 +16,12 @@
 #include <unistd.h>
 
 #include "platform/IntegerText.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 #include "quotes/UpdateSchedule.h"
 #include "widgets/DataExchange.h"
 #include "widgets/OpenFileDialog.h"
-#include "view/OptionsPages.h"
-#include "view/OptionsSheet.h"
+#include "options/ui/OptionsPages.h"
+#include "options/ui/OptionsSheet.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/IntegerText.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 
 namespace {
 

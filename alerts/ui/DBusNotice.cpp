@@ -1,4 +1,4 @@
-#include "view/DBusNotice.h"
+#include "alerts/ui/DBusNotice.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

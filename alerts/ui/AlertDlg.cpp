@@ -1,4 +1,4 @@
-#include "view/AlertDlg.h"
+#include "alerts/ui/AlertDlg.h"
 
 #include <QCollator>
 #include <QGridLayout>
@@ -15,7 +15,7 @@
 #include "document/PriceNumber.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 #include "widgets/DataExchange.h"
 
 namespace {

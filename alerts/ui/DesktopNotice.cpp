@@ -1,9 +1,9 @@
-#include "view/DesktopNotice.h"
+#include "alerts/ui/DesktopNotice.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "view/DBusNotice.h"
+#include "alerts/ui/DBusNotice.h"
 
 // User-interface thread only, like the alerts that notify.
 namespace {

@@ -1,9 +1,9 @@
-#include "view/AlertSound.h"
+#include "alerts/ui/AlertSound.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "view/QtAlertSound.h"
+#include "alerts/ui/QtAlertSound.h"
 
 // User-interface thread only, like the alerts that sound.
 namespace {

@@ -1,4 +1,4 @@
-#include "view/OptionsPages.h"
+#include "options/ui/OptionsPages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +17,7 @@
 #include "platform/MessageBox.h"
 #include "widgets/DataExchange.h"
 #include "widgets/OpenFileDialog.h"
-#include "view/OptionsSheet.h"
+#include "options/ui/OptionsSheet.h"
 
 namespace {
 QCheckBox* MakeCheck(QWidget* parent, int id, const char* text)

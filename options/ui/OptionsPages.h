@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "document/TavrinDoc.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 
 class COptionsSheet;
 class QLineEdit;

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QObject>
 
-#include "view/AlertSound.h"
+#include "alerts/ui/AlertSound.h"
 
 class QAudioSink;
 class QSoundEffect;

@@ -1,4 +1,4 @@
-#include "view/QtAlertSound.h"
+#include "alerts/ui/QtAlertSound.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

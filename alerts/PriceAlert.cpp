@@ -1,4 +1,4 @@
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 #include "document/PriceNumber.h"
 

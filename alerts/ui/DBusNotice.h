@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-#include "view/DesktopNotice.h"
+#include "alerts/ui/DesktopNotice.h"
 
 class CDBusNotice final : public QObject, public CDesktopNotice {
 public:

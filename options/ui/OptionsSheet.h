@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/TavrinDoc.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 
 class COptionsPage;
 class QPushButton;

@@ -1,7 +1,7 @@
-#include "quotes/AlertNotice.h"
+#include "alerts/AlertNotice.h"
 
 #include "document/PriceNumber.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 CString AlertNoticeLine(const CStkTicker& ticker)
 {

@@ -1,4 +1,4 @@
-#include "view/OptionsSheet.h"
+#include "options/ui/OptionsSheet.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 
 #include "platform/MessageBox.h"
 #include "widgets/DataExchange.h"
-#include "view/OptionsPages.h"
+#include "options/ui/OptionsPages.h"
 
 COptionsSheet::COptionsSheet(CTavrinDoc& doc, COptionValues& values, QWidget* parent)
     : QDialog(parent)

@@ -1,4 +1,4 @@
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,11 +1,11 @@
-#include "view/AlertAction.h"
+#include "alerts/ui/AlertAction.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "quotes/AlertNotice.h"
-#include "view/AlertSound.h"
-#include "view/DesktopNotice.h"
+#include "alerts/AlertNotice.h"
+#include "alerts/ui/AlertSound.h"
+#include "alerts/ui/DesktopNotice.h"
 
 void RaiseAlert(int type, const CString& waveFile, QWidget* mainWindow, const std::vector<CStkTicker*>& fired)
 {
