@@ -23,7 +23,7 @@
 #include "charts/ui/ChartWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "quotes/SummaryRequest.h"
+#include "summary/SummaryRequest.h"
 #include "resources/CommandIds.h"
 #include "view/TavrinView.h"
 

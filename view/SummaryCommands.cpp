@@ -4,7 +4,7 @@
 
 #include "view/TavrinView.h"
 
-#include "quotes/SummaryRequest.h"
+#include "summary/SummaryRequest.h"
 #include "resources/CommandIds.h"
 #include "view/SummaryView.h"
 #include "view/ViewHost.h"

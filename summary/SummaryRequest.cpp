@@ -1,4 +1,4 @@
-#include "quotes/SummaryRequest.h"
+#include "summary/SummaryRequest.h"
 
 #include <array>
 #include <cctype>
