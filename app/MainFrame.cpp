@@ -23,7 +23,6 @@
 #include "resources/CommandTables.h"
 #include "resources/StringTable.h"
 #include "platform/DisplayText.h"
-#include "summary/ui/MktSumVw.h"
 #include "widgets/RowImages.h"
 
 namespace {
@@ -224,14 +223,6 @@ QWidget* CMainFrame::SwitchView(QWidget* view)
 QWidget* CMainFrame::GetActiveView() const
 {
     return m_pViews->currentWidget();
-}
-
-CSummaryView* CMainFrame::CreateSummaryView(CTavrinView& quotesView)
-{
-    auto* view = new CMktSumVw(&quotesView, this);
-    m_pViews->addWidget(view);
-    view->OnInitialUpdate();
-    return view;
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow)

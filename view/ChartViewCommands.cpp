@@ -15,7 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StatusText.h"
 #include "resources/CommandIds.h"
-#include "view/ViewHost.h"
+#include "widgets/ViewHost.h"
 
 namespace {
 using View = CTavrinView;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "alerts/ui/AlertCommands.h"
 #include "charts/ui/ChartWindow.h"
+#include "options/ui/OptionsCommands.h"
 #include "platform/Clock.h"
 #include "platform/DisplayText.h"
 #include "platform/Numbers.h"
@@ -18,8 +20,10 @@
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
+#include "summary/ui/SummaryCommands.h"
+#include "trading/ui/TradeCommands.h"
 #include "widgets/RowImages.h"
-#include "view/ViewHost.h"
+#include "widgets/ViewHost.h"
 
 namespace {
 const char* const kMainWindowSection = "Settings\\Main Window";
@@ -56,6 +60,18 @@ CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiv
     m_bShowSelAlways = true;
     connect(&m_updateTimer, &QTimer::timeout, this, [this] { OnTimer(m_nUpdateTimer); });
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnTimer(m_nClockTimer); });
+    m_pSummary = std::make_unique<CSummaryCommands>(*doc, *m_pFeed, host, *this);
+    m_pTrades = std::make_unique<CTradeCommands>(
+        *doc,
+        [this] {
+            CStkTicker* ticker = nullptr;
+            GetSelectedTicker(ticker, -1);
+            return ticker;
+        },
+        [this] { return m_pHost ? m_pHost->Window() : window(); });
+    m_pAlerts = std::make_unique<CAlertCommands>(*doc, *this);
+    m_pOptions = std::make_unique<COptionsCommands>(
+        *doc, *this, [this](const COptionsOutcome& outcome) { OnOptionsApplied(outcome); });
 }
 
 CTavrinView::~CTavrinView()
@@ -302,14 +318,15 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
     static const CTavrinView::CCommandTable tables[] = {
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
-        CTavrinView::SummaryCommands(),
         CTavrinView::ChartCommands(),
-        CTavrinView::TradeCommands(),
-        CTavrinView::AlertCommands(),
-        CTavrinView::OptionsCommands(),
     };
     return tables;
 }
+}
+
+std::array<CCmdTarget*, 4> CTavrinView::FeatureTargets() const
+{
+    return { m_pSummary.get(), m_pTrades.get(), m_pAlerts.get(), m_pOptions.get() };
 }
 
 bool CTavrinView::OnCmdMsg(unsigned id)
@@ -317,6 +334,9 @@ bool CTavrinView::OnCmdMsg(unsigned id)
     ReleaseUpdateText();
     for (const CCommandTable& table : CommandTables())
         if (DispatchCommand<CTavrinView>(*this, table, id))
+            return true;
+    for (CCmdTarget* feature : FeatureTargets())
+        if (feature->OnCmdMsg(id))
             return true;
     return false;
 }
@@ -326,7 +346,28 @@ bool CTavrinView::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
     for (const CCommandTable& table : CommandTables())
         if (DispatchUpdate<CTavrinView>(*this, table, id, ui))
             return true;
+    for (const CCmdTarget* feature : FeatureTargets())
+        if (feature->OnUpdateCmdUI(id, ui))
+            return true;
     return false;
+}
+
+void CTavrinView::OnSummaryPage(const CString& page)
+{
+    m_pSummary->OnSummaryPage(page);
+}
+
+void CTavrinView::OnOptionsApplied(const COptionsOutcome& outcome)
+{
+    StopTimer(m_nUpdateTimer);
+    StopTimer(m_nClockTimer);
+    if (outcome.bUpdatesOff)
+        SetUpdateText("%s", kUpdatesOffText);
+    else
+        StartTimers();
+    // Workers read the proxy as they start: only a new pool uses a new proxy.
+    if (outcome.bProxyChanged)
+        m_pFeed->CreateWorkers();
 }
 bool CTavrinView::IsFullRowDetails() const
 {

@@ -1,13 +1,12 @@
 #pragma once
-// What a view asks of the window it lives in: the frame implements it. Commands a view
-// raises itself (its context menu) go through the frame's routing like any other.
+// What a view, or a feature's commands, ask of the window the views live in: the frame
+// implements it. Commands a view raises itself (its context menu) go through the
+// frame's routing like any other.
 
 #include <QPoint>
 
 #include <ctime>
 
-class CSummaryView;
-class CTavrinView;
 class QWidget;
 
 class CViewHost {
@@ -21,9 +20,9 @@ public:
     // Puts a view in place of the active one; returns the one that was active.
     virtual QWidget* SwitchView(QWidget* view) = 0;
     virtual QWidget* GetActiveView() const = 0;
-    // Makes the market summary view of a quotes view (on the first summary page) and
-    // adds it to the window without showing it. It lives as long as the window.
-    virtual CSummaryView* CreateSummaryView(CTavrinView& quotesView) = 0;
+    // Adds a view to the window without showing it (the first one added is shown); it
+    // lives as long as the window.
+    virtual void AddView(QWidget* view) = 0;
     // The top-level window, the parent of dialogs.
     virtual QWidget* Window() = 0;
     // What shows the portfolio outside the window (the tray icon): whether an alert

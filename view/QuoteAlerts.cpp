@@ -1,35 +1,13 @@
-// Price alerts in the quotes view: the Alert dialog over the whole portfolio (Portfolio >
-// Alert) or over one row (a double click), and the alert step of the clock tick, which
-// shows the lamp in the rows whose band is reached and draws the user's attention once.
+// Price alerts in the rows of the quotes view: the Alert dialog over one row (a double
+// click), and the alert step of the clock tick, which shows the lamp in the rows whose
+// band is reached and draws the user's attention once.
 
 #include "view/TavrinView.h"
 
 #include "alerts/PriceAlert.h"
-#include "resources/CommandIds.h"
 #include "alerts/ui/AlertAction.h"
 #include "alerts/ui/AlertDlg.h"
-#include "view/ViewHost.h"
-
-namespace {
-const CCommandEntry<CTavrinView> kAlertCommands[] = {
-    { ID_CONFIG_ALERT, ID_CONFIG_ALERT, [](CTavrinView& v, unsigned) { v.OnConfigAlert(); }, nullptr },
-};
-}
-
-CTavrinView::CCommandTable CTavrinView::AlertCommands()
-{
-    return kAlertCommands;
-}
-
-void CTavrinView::OnConfigAlert()
-{
-    std::vector<CStkTicker*> tickers;
-    tickers.reserve(m_pDoc->m_arrTickers.size());
-    for (const auto& ticker : m_pDoc->m_arrTickers)
-        tickers.push_back(ticker.get());
-    CAlertDlg dialog(tickers, m_pDoc, window());
-    dialog.exec();
-}
+#include "widgets/ViewHost.h"
 
 void CTavrinView::OnLButtonDblClk()
 {
