@@ -8,7 +8,6 @@
 #include <climits>
 
 #include "alerts/ui/AlertCommands.h"
-#include "charts/ui/ChartWindow.h"
 #include "options/ui/OptionsCommands.h"
 #include "platform/Clock.h"
 #include "platform/DisplayText.h"
@@ -60,6 +59,7 @@ CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiv
     m_bShowSelAlways = true;
     connect(&m_updateTimer, &QTimer::timeout, this, [this] { OnTimer(m_nUpdateTimer); });
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnTimer(m_nClockTimer); });
+    m_pCharts = std::make_unique<CChartViewCommands>(*doc, *m_pFeed, *this);
     m_pSummary = std::make_unique<CSummaryCommands>(*doc, *m_pFeed, host, *this);
     m_pTrades = std::make_unique<CTradeCommands>(
         *doc,
@@ -88,13 +88,9 @@ void CTavrinView::OnInitialUpdate()
     OnRebuildList();
     m_pFeed->CreateWorkers();
     StartTimers();
-    // The failures were the closed portfolio's.
-    m_chartFailures.Clear();
     ReleaseUpdateText();
     OnSelectionChanged();
-    // A new or opened portfolio may keep its charts in another folder.
-    if (m_pChartWindow)
-        m_pChartWindow->Refresh();
+    m_pCharts->OnDocumentOpened();
 }
 
 void CTavrinView::OnDestroy()
@@ -289,7 +285,8 @@ std::vector<CStkTicker*> CTavrinView::SelectedTickers() const
 namespace {
 const CCommandEntry<CTavrinView> kViewCommands[] = {
     { ID_VIEW_REFRESH, ID_VIEW_REFRESH, [](CTavrinView& v, unsigned) { v.OnRefreshPrices(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { v.OnUpdateRefreshGraphs(ui); } },
+      // Refresh Prices needs at least one row, as Refresh Graphs does.
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.RowCount() > 0); } },
     { ID_VIEW_LARGEICON, ID_VIEW_LARGEICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_ICON); },
       [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.GetViewStyle() == LVS_ICON); } },
     { ID_VIEW_SMALLICON, ID_VIEW_SMALLICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_SMALLICON); },
@@ -318,15 +315,14 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
     static const CTavrinView::CCommandTable tables[] = {
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
-        CTavrinView::ChartCommands(),
     };
     return tables;
 }
 }
 
-std::array<CCmdTarget*, 4> CTavrinView::FeatureTargets() const
+std::array<CCmdTarget*, 5> CTavrinView::FeatureTargets() const
 {
-    return { m_pSummary.get(), m_pTrades.get(), m_pAlerts.get(), m_pOptions.get() };
+    return { m_pCharts.get(), m_pSummary.get(), m_pTrades.get(), m_pAlerts.get(), m_pOptions.get() };
 }
 
 bool CTavrinView::OnCmdMsg(unsigned id)
@@ -355,6 +351,49 @@ bool CTavrinView::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
 void CTavrinView::OnSummaryPage(const CString& page)
 {
     m_pSummary->OnSummaryPage(page);
+}
+
+CStkTicker* CTavrinView::FirstSelectedTicker() const
+{
+    CStkTicker* ticker = nullptr;
+    GetSelectedTicker(ticker, -1);
+    return ticker;
+}
+
+int CTavrinView::SelectedRowCount() const
+{
+    return GetSelectedCount();
+}
+
+int CTavrinView::RowCount() const
+{
+    return Model().GetItemCount();
+}
+
+QWidget* CTavrinView::ChartParent() const
+{
+    return m_pHost ? m_pHost->Window() : window();
+}
+
+void CTavrinView::HoldUpdateText(const CString& text)
+{
+    m_strHeldUpdateText = text;
+    SetUpdateText("%s", m_strHeldUpdateText.c_str());
+}
+
+void CTavrinView::OnTechChartPage(const CString& symbol, const CString& page)
+{
+    m_pCharts->OnTechChartPage(symbol, page);
+}
+
+void CTavrinView::OnEmptyReply(const CReplyNote& note)
+{
+    m_pCharts->OnEmptyReply(note);
+}
+
+CChartWindow* CTavrinView::ChartWindow() const
+{
+    return m_pCharts->ChartWindow();
 }
 
 void CTavrinView::OnOptionsApplied(const COptionsOutcome& outcome)
@@ -554,7 +593,7 @@ void CTavrinView::ReleaseUpdateText()
     if (m_strHeldUpdateText.IsEmpty())
         return;
     m_strHeldUpdateText.Empty();
-    m_nUnwrittenCharts = 0;
+    m_pCharts->OnUpdateTextReleased();
     if (m_pFeed->m_nOutstanding == 0)
         ShowUpdateStatus();
 }

@@ -1,26 +1,24 @@
 #pragma once
 // The quotes list: one row per ticker of the portfolio with its last quote, coloured by
-// the direction of the last change. It is the command target of the portfolio, quote
-// and chart commands, and holds the command targets of the summary, trade, alert and
+// the direction of the last change. It is the command target of the portfolio and
+// quote commands, and holds the command targets of the chart, summary, trade, alert and
 // options features (each with its table and its state, in the feature's ui/ folder),
 // which it asks after its own tables. It owns the quote feed (the pool of workers and
 // the handling of replies) and the two timers of the automatic refresh: the update
 // timer (id 1) and the once-a-second clock (id 2).
 
-#include <QPointer>
 #include <QTimer>
 
 #include <array>
 #include <memory>
 
-#include "charts/ChartFailures.h"
+#include "charts/ui/ChartViewCommands.h"
 #include "document/TavrinDoc.h"
 #include "platform/CmdTarget.h"
 #include "quotes/QuoteFeed.h"
 #include "widgets/ListViewEx.h"
 
 class CAlertCommands;
-class CChartCommands;
 class CChartWindow;
 class COptionsCommands;
 class CSummaryCommands;
@@ -28,7 +26,7 @@ class CTradeCommands;
 class CViewHost;
 struct COptionsOutcome;
 
-class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget {
+class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CCmdTarget, public CChartListHost {
 public:
     static constexpr int kColumns = 7;
     static constexpr unsigned kUpdateTimerId = 1;
@@ -66,7 +64,7 @@ public:
     // row's ticker, null for a placeholder or when there is none.
     int GetSelectedTicker(CStkTicker*& ticker, int after) const;
     // The tickers of the selected rows in list order, up to the first placeholder row.
-    std::vector<CStkTicker*> SelectedTickers() const;
+    std::vector<CStkTicker*> SelectedTickers() const override;
     // The width text saved at exit: each column's width and a blank.
     CString ColumnWidthText() const;
     // What each column needs to show its title and a typical value whole.
@@ -76,14 +74,13 @@ public:
     QSize sizeHint() const override;
 
     // Commands routed from the frame. The view has command tables of its own (display
-    // modes and refresh, portfolio, charts), each defined in the file that holds its
-    // handlers; then it asks the command target of each feature.
+    // modes and refresh, portfolio), each defined in the file that holds its handlers;
+    // then it asks the command target of each feature.
     using CCommandTable = std::span<const CCommandEntry<CTavrinView>>;
     bool OnCmdMsg(unsigned id) override;
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
-    static CCommandTable ChartCommands();
     // The features' command targets, with their state.
     CSummaryCommands& Summary() { return *m_pSummary; }
     COptionsCommands& Options() { return *m_pOptions; }
@@ -106,22 +103,13 @@ public:
     // Enabled while at least one row is selected.
     void OnUpdateNeedSelection(CCmdUI& ui) const;
 
-    // Chart commands: requests queued through the charts' own code; price charts are
-    // written by the workers, technical chart pages here as they arrive.
-    void OnGetChart();
-    void OnCompareCharts();
-    void OnRefreshGraphs();
-    void OnTechnicalCharting();
-    void OnGetSelectedTechCharts();
-    void OnGetAllTechCharts();
-    void RequestTechChart(CStkTicker* ticker);
-    // The window on the chart folder, and the folder in the file manager.
-    void OnShowCharts();
-    void OnOpenChartFolder();
-    // Compare Charts needs more than one selected row.
-    void OnUpdateCompareCharts(CCmdUI& ui) const;
-    // Refresh Graphs and Refresh Prices need at least one row.
-    void OnUpdateRefreshGraphs(CCmdUI& ui) const;
+    // What the chart commands ask of the list, and the pages and notes the feed hands
+    // them.
+    CStkTicker* FirstSelectedTicker() const override;
+    int SelectedRowCount() const override;
+    int RowCount() const override;
+    QWidget* ChartParent() const override;
+    void HoldUpdateText(const CString& text) override;
     void OnTechChartPage(const CString& symbol, const CString& page) override;
     void OnEmptyReply(const CReplyNote& note) override;
     // The chart window while it is open, else null.
@@ -185,17 +173,12 @@ private:
     void ReportQuotesStateNow();
 
     // The command targets of the features, in the order they are asked.
-    std::array<CCmdTarget*, 4> FeatureTargets() const;
+    std::array<CCmdTarget*, 5> FeatureTargets() const;
 
     void InsertPlaceholder(int row);
     // Drops every row that shows one of the given tickers (they are about to go).
     void DeleteRowsShowing(const CTickerArray::Items& tickers);
 
-    CChartCommands Charts();
-    // A chart file could not be written: the update pane keeps saying so until the
-    // next command, and the chart window lists it.
-    void OnChartNotWritten(const CString& path, const CString& failure);
-    void OnChartWrittenTo(const CString& path);
     // The clock tick's text in the update pane: the held text, else the countdown.
     void ShowUpdateStatus();
     // The next command: the pane goes back to the countdown.
@@ -204,15 +187,13 @@ private:
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
+    std::unique_ptr<CChartViewCommands> m_pCharts;
     std::unique_ptr<CSummaryCommands> m_pSummary;
     std::unique_ptr<CTradeCommands> m_pTrades;
     std::unique_ptr<CAlertCommands> m_pAlerts;
     std::unique_ptr<COptionsCommands> m_pOptions;
     std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
-    QPointer<CChartWindow> m_pChartWindow;
-    CChartFailures m_chartFailures; // this portfolio's charts that could not be written
-    CString m_strHeldUpdateText;    // kept in the update pane until the next command, or empty
-    int m_nUnwrittenCharts = 0;     // since the pane began to keep it
+    CString m_strHeldUpdateText; // kept in the update pane until the next command, or empty
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;
