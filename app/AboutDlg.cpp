@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "view/RowImages.h"
+#include "widgets/RowImages.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent)

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/CString.h"
-#include "view/ViewHost.h"
+#include "widgets/ViewHost.h"
 
 class CFrameHost;
 
@@ -23,8 +23,6 @@ public:
     virtual void ActivateFrame(int nCmdShow = SW_SHOWNORMAL) = 0;
     // Shows the application's title with the document's again (after Save As).
     virtual void UpdateTitle() = 0;
-    // Adds a view to the frame without showing it; the first one added is shown.
-    virtual void AddView(QWidget* view) = 0;
     // Brings every menu entry and button up to date (enabled, checked).
     virtual void UpdateCommandUI() = 0;
 };

@@ -23,8 +23,7 @@
 #include "resources/CommandTables.h"
 #include "resources/StringTable.h"
 #include "platform/DisplayText.h"
-#include "summary/ui/MktSumVw.h"
-#include "view/RowImages.h"
+#include "widgets/RowImages.h"
 
 namespace {
 const char* const kSection = "Settings\\Main Window";
@@ -224,14 +223,6 @@ QWidget* CMainFrame::SwitchView(QWidget* view)
 QWidget* CMainFrame::GetActiveView() const
 {
     return m_pViews->currentWidget();
-}
-
-CSummaryView* CMainFrame::CreateSummaryView(CTavrinView& quotesView)
-{
-    auto* view = new CMktSumVw(&quotesView, this);
-    m_pViews->addWidget(view);
-    view->OnInitialUpdate();
-    return view;
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow)

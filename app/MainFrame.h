@@ -30,15 +30,14 @@ public:
     // Writes the placement and the bars' visibility.
     void OnDestroy();
     void UpdateTitle() override;
-    void AddView(QWidget* view) override;
     void UpdateCommandUI() override;
 
     // CViewHost
+    void AddView(QWidget* view) override;
     void OnCommandStateChanged() override { UpdateCommandUI(); }
     void TrackContextMenu(const QPoint& globalPos) override;
     QWidget* SwitchView(QWidget* view) override;
     QWidget* GetActiveView() const override;
-    CSummaryView* CreateSummaryView(CTavrinView& quotesView) override;
     QWidget* Window() override { return this; }
     void OnQuotesState(bool alertStanding, std::time_t lastUpdate) override;
 

@@ -23,8 +23,9 @@
 #include "charts/ui/ChartWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "quotes/SummaryRequest.h"
+#include "summary/SummaryRequest.h"
 #include "resources/CommandIds.h"
+#include "summary/ui/SummaryCommands.h"
 #include "view/TavrinView.h"
 
 namespace {
@@ -144,7 +145,7 @@ int main(int argc, char* argv[])
         view->SelectRow(1);
         view->ReportList()->setFocus();
         if (summaryKind >= 0) {
-            view->RequestMarketSummary(summaryKind);
+            view->Summary().RequestMarketSummary(summaryKind);
             // The summary view has taken the window's place by the time its page is counted.
             WaitUntil([view] { return view->Feed().m_nOutstanding == 0; });
             summaryShown = frame->GetActiveView() != view;

@@ -7,7 +7,7 @@
 #include "cli/PortfolioRunner.h"
 #include "document/PriceNumber.h"
 #include "platform/Utf8.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 int RunAlertCommand(const CCliCall& call)
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/TavrinDoc.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 struct CReachedBand {
     const CStkTicker* pTicker;

@@ -13,7 +13,7 @@
 #include "cli/PortfolioRunner.h"
 #include "platform/FileIO.h"
 #include "platform/IntegerText.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "cli/MessageLog.h"
 #include "cli/TextTable.h"
 #include "document/TavrinDoc.h"
-#include "quotes/SummaryRequest.h"
+#include "summary/SummaryRequest.h"
 #include "summary/MarketSummary.h"
 #include "summary/SummaryRows.h"
 

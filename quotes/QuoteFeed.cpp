@@ -6,7 +6,7 @@
 
 #include "document/TavrinDoc.h"
 #include "platform/Clock.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 #include "quotes/QuoteParser.h"
 #include "quotes/RequestTag.h"
 #include "quotes/ServerAddress.h"

@@ -7,19 +7,22 @@
 #include <algorithm>
 #include <climits>
 
-#include "charts/ui/ChartWindow.h"
+#include "alerts/ui/AlertCommands.h"
+#include "options/ui/OptionsCommands.h"
 #include "platform/Clock.h"
 #include "platform/DisplayText.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusText.h"
 #include "platform/TextOrder.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 #include "quotes/UpdateSchedule.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
-#include "view/RowImages.h"
-#include "view/ViewHost.h"
+#include "summary/ui/SummaryCommands.h"
+#include "trading/ui/TradeCommands.h"
+#include "widgets/RowImages.h"
+#include "widgets/ViewHost.h"
 
 namespace {
 const char* const kMainWindowSection = "Settings\\Main Window";
@@ -57,6 +60,19 @@ CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiv
     m_bShowSelAlways = true;
     connect(&m_updateTimer, &QTimer::timeout, this, [this] { OnTimer(m_nUpdateTimer); });
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnTimer(m_nClockTimer); });
+    m_pCharts = std::make_unique<CChartViewCommands>(*doc, *m_pFeed, *this);
+    m_pSummary = std::make_unique<CSummaryCommands>(*doc, *m_pFeed, host, *this);
+    m_pTrades = std::make_unique<CTradeCommands>(
+        *doc,
+        [this] {
+            CStkTicker* ticker = nullptr;
+            GetSelectedTicker(ticker, -1);
+            return ticker;
+        },
+        [this] { return m_pHost ? m_pHost->Window() : window(); });
+    m_pAlerts = std::make_unique<CAlertCommands>(*doc, *this);
+    m_pOptions = std::make_unique<COptionsCommands>(
+        *doc, *this, [this](const COptionsOutcome& outcome) { OnOptionsApplied(outcome); });
 }
 
 CTavrinView::~CTavrinView()
@@ -106,9 +122,6 @@ void CTavrinView::OnTickersReset()
     // Until the columns are built there are no rows to show.
     if (m_bColumnsBuilt)
         OnRebuildList();
-    // The failures were the closed portfolio's (the chart window, which shows them,
-    // listens after the view).
-    m_chartFailures.Clear();
 }
 
 void CTavrinView::OnTickerInserted(std::size_t, CStkTicker&)
@@ -303,7 +316,8 @@ std::vector<CStkTicker*> CTavrinView::SelectedTickers() const
 namespace {
 const CCommandEntry<CTavrinView> kViewCommands[] = {
     { ID_VIEW_REFRESH, ID_VIEW_REFRESH, [](CTavrinView& v, unsigned) { v.OnRefreshPrices(); },
-      [](const CTavrinView& v, unsigned, CCmdUI& ui) { v.OnUpdateRefreshGraphs(ui); } },
+      // Refresh Prices needs at least one row, as Refresh Graphs does.
+      [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.Enable(v.RowCount() > 0); } },
     { ID_VIEW_LARGEICON, ID_VIEW_LARGEICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_ICON); },
       [](const CTavrinView& v, unsigned, CCmdUI& ui) { ui.SetCheck(v.GetViewStyle() == LVS_ICON); } },
     { ID_VIEW_SMALLICON, ID_VIEW_SMALLICON, [](CTavrinView& v, unsigned) { v.OnViewStyle(LVS_SMALLICON); },
@@ -332,14 +346,14 @@ std::span<const CTavrinView::CCommandTable> CommandTables()
     static const CTavrinView::CCommandTable tables[] = {
         CTavrinView::ViewCommands(),
         CTavrinView::PortfolioCommands(),
-        CTavrinView::SummaryCommands(),
-        CTavrinView::ChartCommands(),
-        CTavrinView::TradeCommands(),
-        CTavrinView::AlertCommands(),
-        CTavrinView::OptionsCommands(),
     };
     return tables;
 }
+}
+
+std::array<CCmdTarget*, 5> CTavrinView::FeatureTargets() const
+{
+    return { m_pCharts.get(), m_pSummary.get(), m_pTrades.get(), m_pAlerts.get(), m_pOptions.get() };
 }
 
 bool CTavrinView::OnCmdMsg(unsigned id)
@@ -347,6 +361,9 @@ bool CTavrinView::OnCmdMsg(unsigned id)
     ReleaseUpdateText();
     for (const CCommandTable& table : CommandTables())
         if (DispatchCommand<CTavrinView>(*this, table, id))
+            return true;
+    for (CCmdTarget* feature : FeatureTargets())
+        if (feature->OnCmdMsg(id))
             return true;
     return false;
 }
@@ -356,7 +373,71 @@ bool CTavrinView::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
     for (const CCommandTable& table : CommandTables())
         if (DispatchUpdate<CTavrinView>(*this, table, id, ui))
             return true;
+    for (const CCmdTarget* feature : FeatureTargets())
+        if (feature->OnUpdateCmdUI(id, ui))
+            return true;
     return false;
+}
+
+void CTavrinView::OnSummaryPage(const CString& page)
+{
+    m_pSummary->OnSummaryPage(page);
+}
+
+CStkTicker* CTavrinView::FirstSelectedTicker() const
+{
+    CStkTicker* ticker = nullptr;
+    GetSelectedTicker(ticker, -1);
+    return ticker;
+}
+
+int CTavrinView::SelectedRowCount() const
+{
+    return GetSelectedCount();
+}
+
+int CTavrinView::RowCount() const
+{
+    return Model().GetItemCount();
+}
+
+QWidget* CTavrinView::ChartParent() const
+{
+    return m_pHost ? m_pHost->Window() : window();
+}
+
+void CTavrinView::HoldUpdateText(const CString& text)
+{
+    m_strHeldUpdateText = text;
+    SetUpdateText("%s", m_strHeldUpdateText.c_str());
+}
+
+void CTavrinView::OnTechChartPage(const CString& symbol, const CString& page)
+{
+    m_pCharts->OnTechChartPage(symbol, page);
+}
+
+void CTavrinView::OnEmptyReply(const CReplyNote& note)
+{
+    m_pCharts->OnEmptyReply(note);
+}
+
+CChartWindow* CTavrinView::ChartWindow() const
+{
+    return m_pCharts->ChartWindow();
+}
+
+void CTavrinView::OnOptionsApplied(const COptionsOutcome& outcome)
+{
+    StopTimer(m_nUpdateTimer);
+    StopTimer(m_nClockTimer);
+    if (outcome.bUpdatesOff)
+        SetUpdateText("%s", kUpdatesOffText);
+    else
+        StartTimers();
+    // Workers read the proxy as they start: only a new pool uses a new proxy.
+    if (outcome.bProxyChanged)
+        m_pFeed->CreateWorkers();
 }
 bool CTavrinView::IsFullRowDetails() const
 {
@@ -543,7 +624,7 @@ void CTavrinView::ReleaseUpdateText()
     if (m_strHeldUpdateText.IsEmpty())
         return;
     m_strHeldUpdateText.Empty();
-    m_nUnwrittenCharts = 0;
+    m_pCharts->OnUpdateTextReleased();
     if (m_pFeed->m_nOutstanding == 0)
         ShowUpdateStatus();
 }

@@ -1,29 +1,36 @@
 #pragma once
 // The quotes list: one row per ticker of the portfolio with its last quote, coloured by
-// the direction of the last change. It is the command target of the portfolio, quote,
-// summary, alert, chart and trade commands: each handler keeps its name here and
-// forwards to the code of its feature. It owns the quote feed (the pool of workers and
+// the direction of the last change. It is the command target of the portfolio and
+// quote commands, and holds the command targets of the chart, summary, trade, alert and
+// options features (each with its table and its state, in the feature's ui/ folder),
+// which it asks after its own tables. It owns the quote feed (the pool of workers and
 // the handling of replies) and the two timers of the automatic refresh: the update
 // timer (id 1) and the once-a-second clock (id 2).
 
-#include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
-#include "charts/ChartFailures.h"
+#include "charts/ui/ChartViewCommands.h"
 #include "document/TavrinDoc.h"
 #include "platform/CmdTarget.h"
 #include "quotes/QuoteFeed.h"
-#include "view/ListViewEx.h"
+#include "widgets/ListViewEx.h"
 
-class CSummaryView;
-class CChartCommands;
+class CAlertCommands;
 class CChartWindow;
-class COptionsSheet;
+class COptionsCommands;
+class CSummaryCommands;
+class CTradeCommands;
 class CViewHost;
+struct COptionsOutcome;
 
-class CTavrinView : public CListViewEx, public CQuoteFeedObserver, public CDocumentListener, public CCmdTarget {
+class CTavrinView : public CListViewEx,
+                    public CQuoteFeedObserver,
+                    public CDocumentListener,
+                    public CCmdTarget,
+                    public CChartListHost {
 public:
     static constexpr int kColumns = 7;
     static constexpr unsigned kUpdateTimerId = 1;
@@ -63,14 +70,13 @@ public:
     // Tells the host, once the event loop is back, whether an alert stands (a row shows
     // the lamp) and when quotes last arrived.
     void ReportQuotesState();
-    // A summary page: shows the summary view (made on the first page) and hands it
-    // the page.
+    // A summary page: the summary commands show it in the summary view.
     void OnSummaryPage(const CString& page) override;
     // The next selected row after `after` (-1 from the top) or -1; ticker receives that
     // row's ticker, null for a placeholder or when there is none.
     int GetSelectedTicker(CStkTicker*& ticker, int after) const;
     // The tickers of the selected rows in list order, up to the first placeholder row.
-    std::vector<CStkTicker*> SelectedTickers() const;
+    std::vector<CStkTicker*> SelectedTickers() const override;
     // The width text saved at exit: each column's width and a blank.
     CString ColumnWidthText() const;
     // What each column needs to show its title and a typical value whole.
@@ -79,19 +85,17 @@ public:
     // makes room for it.
     QSize sizeHint() const override;
 
-    // Commands routed from the frame. The view has a command table of its own (display
-    // modes, refresh) and one per feature, each defined in the file that holds the
-    // feature's handlers.
+    // Commands routed from the frame. The view has command tables of its own (display
+    // modes and refresh, portfolio), each defined in the file that holds its handlers;
+    // then it asks the command target of each feature.
     using CCommandTable = std::span<const CCommandEntry<CTavrinView>>;
     bool OnCmdMsg(unsigned id) override;
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
     static CCommandTable ViewCommands();
     static CCommandTable PortfolioCommands();
-    static CCommandTable SummaryCommands();
-    static CCommandTable ChartCommands();
-    static CCommandTable TradeCommands();
-    static CCommandTable AlertCommands();
-    static CCommandTable OptionsCommands();
+    // The features' command targets, with their state.
+    CSummaryCommands& Summary() { return *m_pSummary; }
+    COptionsCommands& Options() { return *m_pOptions; }
 
     // Display modes.
     void OnViewStyle(int style);
@@ -111,48 +115,26 @@ public:
     // Enabled while at least one row is selected.
     void OnUpdateNeedSelection(CCmdUI& ui) const;
 
-    // Chart commands: requests queued through the charts' own code; price charts are
-    // written by the workers, technical chart pages here as they arrive.
-    void OnGetChart();
-    void OnCompareCharts();
-    void OnRefreshGraphs();
-    void OnTechnicalCharting();
-    void OnGetSelectedTechCharts();
-    void OnGetAllTechCharts();
-    void RequestTechChart(CStkTicker* ticker);
-    // The window on the chart folder, and the folder in the file manager.
-    void OnShowCharts();
-    void OnOpenChartFolder();
-    // Compare Charts needs more than one selected row.
-    void OnUpdateCompareCharts(CCmdUI& ui) const;
-    // Refresh Graphs and Refresh Prices need at least one row.
-    void OnUpdateRefreshGraphs(CCmdUI& ui) const;
+    // What the chart commands ask of the list, and the pages and notes the feed hands
+    // them.
+    CStkTicker* FirstSelectedTicker() const override;
+    int SelectedRowCount() const override;
+    int RowCount() const override;
+    QWidget* ChartParent() const override;
+    void HoldUpdateText(const CString& text) override;
     void OnTechChartPage(const CString& symbol, const CString& page) override;
     void OnEmptyReply(const CReplyNote& note) override;
     // The chart window while it is open, else null.
     CChartWindow* ChartWindow() const;
 
-    // Market summary commands. kind: kSummaryNYSE, kSummaryNASDAQ or kSummaryAMEX;
-    // any other kind queues nothing.
-    void RequestMarketSummary(int kind);
-    // Makes the summary view on first use and switches the window to it; FALSE when
-    // the view has no window to live in.
-    BOOL ShowSummaryView();
-    // View Market Summary: back to the summary view, once it exists.
-    void OnViewSummary();
-
-    // Trade command: the Trade Details dialog on the first selected row's ticker.
-    void OnTrade();
-
-    // Price alerts: the Alert dialog over every ticker; the alert step of the clock tick
-    // (TRUE when it drew the user's attention); the attention itself, for the tickers
-    // that fired.
-    void OnConfigAlert();
+    // Price alerts in the rows: the alert step of the clock tick (TRUE when it drew the
+    // user's attention); the attention itself, for the tickers that fired.
     BOOL AlertTick();
     void RaiseAlert(const std::vector<CStkTicker*>& fired);
 
-    // The options sheet, and what its confirmed values change.
-    void OnOptions();
+    // What the options sheet's confirmed values change: the update timers restarted
+    // or stopped, the worker pool replaced after a proxy change.
+    void OnOptionsApplied(const COptionsOutcome& outcome);
 
     // Automatic refresh.
     void StartTimers();
@@ -185,10 +167,6 @@ public:
     unsigned m_nClockTimer = 0;
     BOOL m_bAddingFund = FALSE;
     int m_nImageBase = 0;
-    // The market summary view, null until the first summary page arrives.
-    CSummaryView* m_pSummaryView = nullptr;
-    // The options sheet while it is open.
-    COptionsSheet* m_pOptionsSheet = nullptr;
 
 protected:
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
@@ -206,14 +184,11 @@ private:
     void FitFirstRunColumns();
     void ReportQuotesStateNow();
 
-    void InsertPlaceholder(int row);
-    // Drops every row that shows one of the given tickers (they are about to go).
+    // The command targets of the features, in the order they are asked.
+    std::array<CCmdTarget*, 5> FeatureTargets() const;
 
-    CChartCommands Charts();
-    // A chart file could not be written: the update pane keeps saying so until the
-    // next command, and the chart window lists it.
-    void OnChartNotWritten(const CString& path, const CString& failure);
-    void OnChartWrittenTo(const CString& path);
+    void InsertPlaceholder(int row);
+
     // The clock tick's text in the update pane: the held text, else the countdown.
     void ShowUpdateStatus();
     // The next command: the pane goes back to the countdown.
@@ -222,11 +197,13 @@ private:
     CTavrinDoc* m_pDoc;
     CViewHost* m_pHost;
     std::unique_ptr<CQuoteFeed> m_pFeed;
+    std::unique_ptr<CChartViewCommands> m_pCharts;
+    std::unique_ptr<CSummaryCommands> m_pSummary;
+    std::unique_ptr<CTradeCommands> m_pTrades;
+    std::unique_ptr<CAlertCommands> m_pAlerts;
+    std::unique_ptr<COptionsCommands> m_pOptions;
     std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
-    QPointer<CChartWindow> m_pChartWindow;
-    CChartFailures m_chartFailures; // this portfolio's charts that could not be written
-    CString m_strHeldUpdateText;    // kept in the update pane until the next command, or empty
-    int m_nUnwrittenCharts = 0;     // since the pane began to keep it
+    CString m_strHeldUpdateText; // kept in the update pane until the next command, or empty
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;

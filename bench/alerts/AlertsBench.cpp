@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "document/TavrinDoc.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBox.h"
+#include "widgets/DialogControls.h"
 #include "widgets/ScreenRoom.h"
 
 namespace {
@@ -49,7 +50,7 @@ template <size_t N>
 QComboBox* MakeCombo(QWidget* parent, int id, const char* const (&entries)[N])
 {
     auto* box = new QComboBox(parent);
-    box->setObjectName(QString::number(id));
+    SetControlId(box, id);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     for (const char* entry : entries)
@@ -77,7 +78,7 @@ CTechChartDlg::CTechChartDlg(const std::vector<CStkTicker*>& tickers, CTavrinDoc
     , m_pDoc(doc)
     , m_strSymbol(symbol)
 {
-    setObjectName(QString::number(IDD));
+    SetControlId(this, IDD);
     setWindowTitle(QString::fromLatin1(kCaption));
     BuildControls();
     OnInitDialog();
@@ -88,7 +89,7 @@ CTechChartDlg::~CTechChartDlg() = default;
 void CTechChartDlg::BuildControls()
 {
     m_pTickers = new QListWidget(this);
-    m_pTickers->setObjectName(QString::number(IDC_TICKER_LIST));
+    SetControlId(m_pTickers, IDC_TICKER_LIST);
     m_pTickers->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_pChartType = MakeCombo(this, IDC_CHART_TYPE, kChartTypes);
@@ -97,7 +98,7 @@ void CTechChartDlg::BuildControls()
     m_pMovAvg[2] = MakeCombo(this, IDC_MOV_AVG3, kMovingAverages);
     m_pTimeHorizon = MakeCombo(this, IDC_TIME_HORIZON, kTimeHorizons);
     m_pLogScale = new QCheckBox(QStringLiteral("&Logarithmic price scale"), this);
-    m_pLogScale->setObjectName(QString::number(IDC_LOG_SCALE));
+    SetControlId(m_pLogScale, IDC_LOG_SCALE);
     m_pSto = MakeCombo(this, IDC_STO_PARAMETERS, kStoParameters);
     m_pRsi = MakeCombo(this, IDC_RSI_PARAMETERS, kRsiParameters);
     m_pMacd = MakeCombo(this, IDC_MACD_PARAMETERS, kMacdParameters);
@@ -120,7 +121,7 @@ void CTechChartDlg::BuildControls()
     QComboBox* parameters[] = { nullptr, nullptr, m_pSto, m_pRsi, m_pMacd, m_pRoc };
     for (int i = 0; i < 6; ++i) {
         auto* button = new QRadioButton(QString::fromLatin1(kIndicatorButtons[i].text), indicators);
-        button->setObjectName(QString::number(kIndicatorButtons[i].id));
+        SetControlId(button, kIndicatorButtons[i].id);
         m_pIndicators->addButton(button, i);
         indicatorGrid->addWidget(button, i, 0);
         if (parameters[i])
@@ -129,12 +130,12 @@ void CTechChartDlg::BuildControls()
     connect(m_pIndicators, &QButtonGroup::buttonClicked, this, [this] { EnableIndicatorCombos(); });
 
     auto* create = new QPushButton(QStringLiteral("Create Chart"), this);
-    create->setObjectName(QString::number(IDOK));
+    SetControlId(create, IDOK);
     create->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QString::number(IDCANCEL));
+    SetControlId(cancel, IDCANCEL);
     auto* apply = new QPushButton(QStringLiteral("&Apply to Ticker"), this);
-    apply->setObjectName(QString::number(IDC_APPLY_TO_TICKER));
+    SetControlId(apply, IDC_APPLY_TO_TICKER);
     connect(create, &QPushButton::clicked, this, &CTechChartDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CTechChartDlg::reject);
     connect(apply, &QPushButton::clicked, this, [this] { ApplyToTicker(); });
@@ -161,7 +162,7 @@ void CTechChartDlg::BuildControls()
 
 QWidget* CTechChartDlg::GetDlgItem(int id) const
 {
-    return findChild<QWidget*>(QString::number(id));
+    return ::GetDlgItem(this, id);
 }
 
 void CTechChartDlg::OnInitDialog()

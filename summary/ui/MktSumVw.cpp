@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "quotes/QuoteFeed.h"
 #include "resources/CommandIds.h"
 #include "summary/SummaryRows.h"
-#include "view/RowImages.h"
-#include "view/TavrinView.h"
-#include "view/ViewHost.h"
+#include "widgets/RowImages.h"
+#include "widgets/ViewHost.h"
 
 namespace {
 // The width in pixels of each column of the report.
@@ -17,9 +17,10 @@ const CCommandEntry<CMktSumVw> kSummaryViewCommands[] = {
 };
 }
 
-CMktSumVw::CMktSumVw(CTavrinView* quotesView, CViewHost* host, QWidget* parent)
+CMktSumVw::CMktSumVw(CQuoteFeed* feed, QWidget* quotesView, CViewHost* host, QWidget* parent)
     : CListViewEx(parent)
     , m_pQuotesView(quotesView)
+    , m_pFeed(feed)
     , m_pHost(host)
 {
     setObjectName(QStringLiteral("MktSumVw"));
@@ -69,7 +70,7 @@ void CMktSumVw::FillSummaryList()
 
 void CMktSumVw::OnViewQuotes()
 {
-    m_pQuotesView->Feed().m_bSummaryPending = FALSE;
+    m_pFeed->m_bSummaryPending = FALSE;
     m_pHost->SwitchView(m_pQuotesView);
 }
 

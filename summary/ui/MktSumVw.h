@@ -11,23 +11,23 @@
 
 #include "platform/CmdTarget.h"
 #include "summary/MarketSummary.h"
-#include "view/ListViewEx.h"
-#include "view/SummaryView.h"
+#include "widgets/ListViewEx.h"
 
-class CTavrinView;
+class CQuoteFeed;
 class CViewHost;
 
-class CMktSumVw : public CListViewEx, public CSummaryView, public CCmdTarget {
+class CMktSumVw : public CListViewEx, public CCmdTarget {
 public:
-    // quotesView: the quotes view that made it and that View Quotes goes back to.
-    // host: the window both views live in.
-    CMktSumVw(CTavrinView* quotesView, CViewHost* host, QWidget* parent = nullptr);
+    // feed: the quotes view's feed, whose summary View Quotes no longer awaits.
+    // quotesView: the view View Quotes goes back to. host: the window both views live in.
+    CMktSumVw(CQuoteFeed* feed, QWidget* quotesView, CViewHost* host, QWidget* parent = nullptr);
 
     // The row images and the five columns.
     void OnInitialUpdate();
 
-    QWidget* Widget() override { return this; }
-    void OnSummaryPage(const CString& page) override;
+    // A summary page arrived: read it and show its report. A page that names no
+    // exchange leaves the report as it was.
+    void OnSummaryPage(const CString& page);
     // Reads the page into the three lists and shows them; returns false, leaving the
     // rows as they were, when the page names no exchange.
     bool LoadSummaryPage(std::string_view page);
@@ -39,12 +39,13 @@ public:
     bool OnCmdMsg(unsigned id) override;
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;
 
-    CTavrinView* m_pQuotesView;
+    QWidget* m_pQuotesView;
     // The first of the three change images: unchanged, down, up.
     int m_nImageBase = 0;
     // The three lists (m_arrVolume, m_arrGainers, m_arrLosers) and m_strExchange.
     CMarketSummary m_summary;
 
 private:
+    CQuoteFeed* m_pFeed;
     CViewHost* m_pHost;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quotes/AlertNotice.h"
+#include "alerts/AlertNotice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 #include "tests/quotes/FeedFixture.h"
 
 namespace {

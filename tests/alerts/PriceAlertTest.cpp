@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "charts/TechChartSettings.h"
 #include "document/TavrinDoc.h"
-#include "quotes/OptionValues.h"
-#include "quotes/PriceAlert.h"
+#include "options/OptionValues.h"
+#include "alerts/PriceAlert.h"
 #include "quotes/QuoteFeed.h"
 #include "quotes/QuoteParser.h"
 #include "trading/TradeEntry.h"

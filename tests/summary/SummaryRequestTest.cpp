@@ -8,7 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "quotes/RequestTag.h"
 #include "quotes/ServerAddress.h"
-#include "quotes/SummaryRequest.h"
+#include "summary/SummaryRequest.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "quotes/PriceAlert.h"
-#include "view/AlertAction.h"
-#include "view/AlertDlg.h"
-#include "view/AlertSound.h"
-#include "view/DataExchange.h"
-#include "view/QtAlertSound.h"
+#include "alerts/PriceAlert.h"
+#include "alerts/ui/AlertAction.h"
+#include "alerts/ui/AlertDlg.h"
+#include "alerts/ui/AlertSound.h"
+#include "widgets/DataExchange.h"
+#include "alerts/ui/QtAlertSound.h"
 
 namespace {
 

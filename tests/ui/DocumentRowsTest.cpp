@@ -7,7 +7,7 @@
 #include "charts/ChartFolder.h"
 #include "charts/ui/ChartWindow.h"
 #include "platform/DisplayText.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 #include "quotes/QuoteFeed.h"
 #include "quotes/QuoteParser.h"
 
@@ -53,7 +53,7 @@ TEST_F(DocumentRowsTest, TheChartWindowFollowsTheChartFolderOfTheOptionsAndOfAnO
     const CString second = Path("second/");
     ASSERT_TRUE(QDir().mkpath(ToDisplayText(first)) && QDir().mkpath(ToDisplayText(second)));
     Doc()->m_strChartDir = first;
-    View()->OnShowCharts();
+    Trigger(ID_SHOW_CHARTS);
     CChartWindow* window = View()->ChartWindow();
     ASSERT_NE(window, nullptr);
     const QString firstFolder = ChartFolder(*Doc());

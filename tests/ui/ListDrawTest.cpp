@@ -8,7 +8,7 @@
 #include <QPaintEvent>
 #include <QTreeView>
 
-#include "view/ListViewEx.h"
+#include "widgets/ListViewEx.h"
 
 namespace {
 

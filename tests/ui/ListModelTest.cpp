@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <random>
 
-#include "view/ListModel.h"
+#include "widgets/ListModel.h"
 
 namespace {
 

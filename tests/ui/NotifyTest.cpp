@@ -13,10 +13,10 @@
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
 
-#include "quotes/PriceAlert.h"
-#include "view/AlertAction.h"
-#include "view/DBusNotice.h"
-#include "view/DesktopNotice.h"
+#include "alerts/PriceAlert.h"
+#include "alerts/ui/AlertAction.h"
+#include "alerts/ui/DBusNotice.h"
+#include "alerts/ui/DesktopNotice.h"
 
 namespace {
 

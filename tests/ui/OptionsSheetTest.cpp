@@ -16,12 +16,13 @@
 #include <unistd.h>
 
 #include "platform/IntegerText.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 #include "quotes/UpdateSchedule.h"
-#include "view/DataExchange.h"
-#include "view/OpenFileDialog.h"
-#include "view/OptionsPages.h"
-#include "view/OptionsSheet.h"
+#include "widgets/DataExchange.h"
+#include "widgets/OpenFileDialog.h"
+#include "options/ui/OptionsCommands.h"
+#include "options/ui/OptionsPages.h"
+#include "options/ui/OptionsSheet.h"
 
 namespace {
 
@@ -435,7 +436,7 @@ protected:
     void RunOptions(const std::function<void(COptionsSheet&)>& edit, bool confirm = true)
     {
         QTimer::singleShot(0, [this, edit, confirm] {
-            COptionsSheet* sheet = View()->m_pOptionsSheet;
+            COptionsSheet* sheet = View()->Options().m_pOptionsSheet;
             if (!sheet)
                 return;
             ++m_nSheets;
@@ -446,7 +447,7 @@ protected:
                 sheet->reject();
         });
         Trigger(ID_VIEW_OPTIONS);
-        EXPECT_EQ(View()->m_pOptionsSheet, nullptr);
+        EXPECT_EQ(View()->Options().m_pOptionsSheet, nullptr);
     }
     // A control of a page, with that page shown as the user would have to.
     template <class T>
@@ -471,7 +472,7 @@ TEST_F(OptionsCommandTest, OpensWithF7AndCancelLeavesEverythingAsItWas)
 {
     Doc()->SetModifiedFlag(FALSE);
     QTimer::singleShot(0, [this] {
-        if (COptionsSheet* sheet = View()->m_pOptionsSheet) {
+        if (COptionsSheet* sheet = View()->Options().m_pOptionsSheet) {
             ++m_nSheets;
             SetText(*sheet, CUPdates::IDD, CUPdates::IDC_MINUTES, "20");
             sheet->reject();

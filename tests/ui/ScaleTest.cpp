@@ -21,13 +21,13 @@
 #include "app/WindowPlacement.h"
 #include "charts/ui/ChartWindow.h"
 #include "charts/ui/TechChartDlg.h"
-#include "quotes/OptionValues.h"
+#include "options/OptionValues.h"
 #include "tests/ui/ChartFiles.h"
 #include "trading/ui/TradeDetailsDlg.h"
 #include "trading/ui/TradeDlg.h"
-#include "view/AlertDlg.h"
+#include "alerts/ui/AlertDlg.h"
 #include "view/ConfirmDeleteDlg.h"
-#include "view/OptionsSheet.h"
+#include "options/ui/OptionsSheet.h"
 
 namespace {
 

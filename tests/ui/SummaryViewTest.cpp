@@ -11,11 +11,11 @@
 #include <string>
 
 #include "summary/ui/MktSumVw.h"
+#include "summary/ui/SummaryCommands.h"
 #include "tests/ui/DrawnTexts.h"
 #include "tests/support/Gate.h"
 #include "tests/support/SummaryPageText.h"
 #include "tests/support/TestServer.h"
-#include "view/SummaryView.h"
 
 namespace {
 
@@ -81,10 +81,7 @@ protected:
     }
     // The summary view while it is the frame's active view, else null.
     CMktSumVw* ActiveSummary() const { return dynamic_cast<CMktSumVw*>(Frame()->GetActiveView()); }
-    CMktSumVw* SummaryView() const
-    {
-        return View()->m_pSummaryView ? dynamic_cast<CMktSumVw*>(View()->m_pSummaryView->Widget()) : nullptr;
-    }
+    CMktSumVw* SummaryView() const { return View()->Summary().m_pSummaryView; }
     bool SummaryCommandsEnabled(bool enabled) const
     {
         for (unsigned id : kSummaryCommands)
@@ -208,7 +205,7 @@ TEST_F(SummaryViewTest, TheCommandsComeBackWhenEveryRequestIsAnsweredWithoutAPag
     EXPECT_TRUE(SummaryCommandsEnabled(true));
     // No page, no summary view.
     EXPECT_EQ(Frame()->GetActiveView(), View());
-    EXPECT_EQ(View()->m_pSummaryView, nullptr);
+    EXPECT_EQ(View()->Summary().m_pSummaryView, nullptr);
     EXPECT_FALSE(IsEnabled(ID_VIEW_SUMMARY));
     EXPECT_EQ(m_boxes.size(), 1u);
 }
@@ -378,7 +375,7 @@ TEST_F(SummaryViewTest, ViewMarketSummaryIsDisabledBeforeTheFirstPage)
     EXPECT_FALSE(IsEnabled(ID_VIEW_QUOTES));
     PressKey(Qt::Key_M);
     EXPECT_EQ(Frame()->GetActiveView(), View());
-    EXPECT_EQ(View()->m_pSummaryView, nullptr);
+    EXPECT_EQ(View()->Summary().m_pSummaryView, nullptr);
 }
 
 TEST_F(SummaryViewTest, CtrlQAndCtrlMSwitchBetweenTheViews)

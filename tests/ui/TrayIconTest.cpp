@@ -13,7 +13,7 @@
 #include <ctime>
 
 #include "app/TrayIcon.h"
-#include "quotes/PriceAlert.h"
+#include "alerts/PriceAlert.h"
 
 namespace {
 

@@ -4,11 +4,6 @@
 
 #include "platform/DisplayText.h"
 
-void SetDlgCtrlID(QWidget& control, int id)
-{
-    control.setObjectName(QString::number(id));
-}
-
 QSize DialogUnitsToPixels(const QWidget& dialog, int width, int height)
 {
     const QFontMetrics metrics(dialog.font());

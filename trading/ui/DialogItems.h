@@ -1,8 +1,8 @@
 #pragma once
-// Dialog templates built as widgets: each control carries its template id (as its
-// object name, so the dialog and its tests find it by number), a template's size in
-// dialog units becomes pixels by the dialog's own font, and texts move between the
-// records' byte strings and the controls.
+// Dialog templates built as widgets: each control carries its template id (named and
+// found through widgets/DialogControls.h), a template's size in dialog units becomes
+// pixels by the dialog's own font, and texts move between the records' byte strings
+// and the controls.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,16 +11,7 @@
 #include <QWidget>
 
 #include "platform/CString.h"
-
-// Gives a control its template id.
-void SetDlgCtrlID(QWidget& control, int id);
-
-// The dialog's control with this id, or null.
-template <class T>
-T* GetDlgItem(const QWidget& dialog, int id)
-{
-    return dialog.findChild<T*>(QString::number(id));
-}
+#include "widgets/DialogControls.h"
 
 // A size in dialog units (a quarter of the font's average character width across, an
 // eighth of its height down) in pixels.

@@ -45,14 +45,14 @@ void CTradeDetailsDlg::CreateControls()
     setWindowTitle(QStringLiteral("Trade Details"));
 
     m_listTickers = new CTickerListBox(this);
-    SetDlgCtrlID(*m_listTickers, IDC_TICKER_LIST);
+    SetControlId(m_listTickers, IDC_TICKER_LIST);
     m_listTrades = new CTradeListCtrl(this);
-    SetDlgCtrlID(*m_listTrades, IDC_TRADE_LIST);
+    SetControlId(m_listTrades, IDC_TRADE_LIST);
     auto* done = new QPushButton(QStringLiteral("&Done"), this);
-    SetDlgCtrlID(*done, IDOK);
+    SetControlId(done, IDOK);
     done->setDefault(true);
     auto* buySell = new QPushButton(QStringLiteral("&Buy/Sell"), this);
-    SetDlgCtrlID(*buySell, IDC_BUY_SELL);
+    SetControlId(buySell, IDC_BUY_SELL);
 
     // The tickers with the buttons beside them, the trades below across the width.
     auto* layout = new QGridLayout(this);
@@ -64,7 +64,7 @@ void CTradeDetailsDlg::CreateControls()
     layout->addLayout(buttons, 0, 1);
     layout->addWidget(m_listTrades, 1, 0, 1, 2);
     m_positionValue = new QLabel(this);
-    SetDlgCtrlID(*m_positionValue, IDC_POSITION_VALUE);
+    SetControlId(m_positionValue, IDC_POSITION_VALUE);
     layout->addWidget(m_positionValue, 2, 0, 1, 2);
     layout->setRowStretch(0, 1);
     layout->setRowStretch(1, 3);

@@ -28,7 +28,7 @@ template <class T>
 T* MakeControl(QWidget* parent, int id, const QString& text)
 {
     auto* control = new T(text, parent);
-    SetDlgCtrlID(*control, id);
+    SetControlId(control, id);
     return control;
 }
 
@@ -44,7 +44,7 @@ QLabel* MakeValue(QWidget* parent, int id, const QString& text = {})
 QLineEdit* MakeEdit(QWidget* parent, int id)
 {
     auto* edit = new QLineEdit(parent);
-    SetDlgCtrlID(*edit, id);
+    SetControlId(edit, id);
     edit->setEnabled(false);
     return edit;
 }
@@ -75,7 +75,7 @@ void CTradeDlg::CreateControls()
 
     auto* portfolio = new QLabel(QStringLiteral("Portfolio"), this);
     m_listTickers = new CTickerListBox(this);
-    SetDlgCtrlID(*m_listTickers, IDC_TICKER_LIST);
+    SetControlId(m_listTickers, IDC_TICKER_LIST);
 
     auto* quote = new QGroupBox(QStringLiteral("Current Quote:"), this);
     auto* quoteGrid = new QGridLayout(quote);
