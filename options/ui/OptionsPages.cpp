@@ -17,7 +17,6 @@
 #include "platform/MessageBox.h"
 #include "widgets/DataExchange.h"
 #include "widgets/OpenFileDialog.h"
-#include "options/ui/OptionsSheet.h"
 
 namespace {
 QCheckBox* MakeCheck(QWidget* parent, int id, const char* text)

@@ -11,13 +11,22 @@
 #include "document/TavrinDoc.h"
 #include "options/OptionValues.h"
 
-class COptionsSheet;
+class COptionsPage;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+
+// What a page asks of the sheet it is on.
+class COptionsPageHost {
+public:
+    virtual ~COptionsPageHost() = default;
+    // Shows the page once the open one has been read; false when the open one refused.
+    virtual bool SetActivePage(COptionsPage* page) = 0;
+    virtual QPushButton* CancelButton() const = 0;
+};
 
 class COptionsPage : public QWidget {
 public:
@@ -32,11 +41,11 @@ public:
     // it. False keeps the user on the page.
     virtual bool OnKillActive() { return UpdateData(true); }
 
-    void SetSheet(COptionsSheet* sheet) { m_pSheet = sheet; }
+    void SetSheet(COptionsPageHost* sheet) { m_pSheet = sheet; }
 
 protected:
     COptionValues& m_values;
-    COptionsSheet* m_pSheet = nullptr;
+    COptionsPageHost* m_pSheet = nullptr;
 };
 
 class CGeneralOptions final : public COptionsPage {

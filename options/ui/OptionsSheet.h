@@ -10,12 +10,12 @@
 
 #include "document/TavrinDoc.h"
 #include "options/OptionValues.h"
+#include "options/ui/OptionsPages.h"
 
-class COptionsPage;
 class QPushButton;
 class QTabWidget;
 
-class COptionsSheet final : public QDialog {
+class COptionsSheet final : public QDialog, public COptionsPageHost {
 public:
     // values: filled from the document (ReadOptionValues); the pages show and change
     // them. doc: where the Price Alerts page stores a chosen wave file.
@@ -25,9 +25,9 @@ public:
     COptionsPage* GetPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
     COptionsPage* GetActivePage() const { return GetPage(m_nActivePage); }
     // Shows the page once the open one has been read; false when the open one refused.
-    bool SetActivePage(COptionsPage* page);
+    bool SetActivePage(COptionsPage* page) override;
     QTabWidget* Tabs() const { return m_pTabs; }
-    QPushButton* CancelButton() const { return m_pCancel; }
+    QPushButton* CancelButton() const override { return m_pCancel; }
 
     // OK: reads the open page; closes the sheet unless a field refused.
     void OnOK();
