@@ -15,7 +15,8 @@ CString AlertNoticeLine(const CStkTicker& ticker)
     std::string line = ticker.m_strSymbol.str() + " at " + ticker.m_strLast.str();
     // The last price did not reach the target itself: the day's range did.
     if (high ? goal > last : goal < last)
-        line += std::string(high ? " (day high " : " (day low ") + (high ? ticker.m_strHigh : ticker.m_strLow).str() + ")";
+        line +=
+            std::string(high ? " (day high " : " (day low ") + (high ? ticker.m_strHigh : ticker.m_strLow).str() + ")";
     line += std::string(" reached its ") + (high ? "high" : "low") + " target of " + target.str();
     return CString(line);
 }

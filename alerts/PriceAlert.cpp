@@ -103,10 +103,9 @@ CAlertStep AlertTick(CTavrinDoc& doc, int imageBase)
     for (std::size_t i = 0; i < doc.m_arrTickers.size(); ++i) {
         CStkTicker* ticker = doc.m_arrTickers[i].get();
         // CheckAlert, with the numbers read through the memo of this place.
-        if (ticker->m_bAlert
-            && BandReached(*ticker, [&prices, i](const CString& text, int field) {
-                   return prices[i].fields[field].Read(text.str());
-               }) != EAlertBand::None) {
+        if (ticker->m_bAlert && BandReached(*ticker, [&prices, i](const CString& text, int field) {
+                                    return prices[i].fields[field].Read(text.str());
+                                }) != EAlertBand::None) {
             ticker->m_lvItem.iImage = imageBase + kAlertLampImage;
             step.arrFired.push_back(ticker);
         }

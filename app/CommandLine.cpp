@@ -7,16 +7,15 @@
 
 namespace {
 
-const char kHelpText[] =
-    "Usage: tavrin [OPTION]... [FILE.tvn]\n"
-    "Open the portfolio FILE.tvn in the desktop portfolio ticker, or start with a new one.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the program's name and version and exit\n"
-    "\n"
-    "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY, are\n"
-    "taken too.\n";
+const char kHelpText[] = "Usage: tavrin [OPTION]... [FILE.tvn]\n"
+                         "Open the portfolio FILE.tvn in the desktop portfolio ticker, or start with a new one.\n"
+                         "\n"
+                         "Options:\n"
+                         "  -h, --help     show this help and exit\n"
+                         "      --version  show the program's name and version and exit\n"
+                         "\n"
+                         "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY, are\n"
+                         "taken too.\n";
 
 } // namespace
 

@@ -101,7 +101,8 @@ bool CMainFrame::OnCreate()
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* action = m_pToolBar->addAction(ToolBarImage(button.pszImage), ToDisplayText(CommandToolTip(button.nId)));
+        QAction* action =
+            m_pToolBar->addAction(ToolBarImage(button.pszImage), ToDisplayText(CommandToolTip(button.nId)));
         action->setObjectName(QString::fromLatin1(button.pszImage));
         action->setStatusTip(ToDisplayText(CommandPrompt(button.nId)));
         const unsigned id = button.nId;
@@ -194,7 +195,10 @@ void CMainFrame::RebuildRecentFiles()
     for (int i = 0; i < files.GetSize(); ++i) {
         auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ToDisplayText(files[i])), m_pFileMenu);
         action->setStatusTip(ToDisplayText(CommandPrompt(ID_FILE_MRU_FILE1)));
-        connect(action, &QAction::triggered, this, [this, i] { m_pHost->OnOpenRecentFile(i); UpdateCommandUI(); });
+        connect(action, &QAction::triggered, this, [this, i] {
+            m_pHost->OnOpenRecentFile(i);
+            UpdateCommandUI();
+        });
         m_pFileMenu->insertAction(m_pRecentAnchor, action);
         m_recentActions.push_back(action);
     }

@@ -30,20 +30,23 @@ bool CQtReplyReceiver::Call(std::function<void()> task)
     auto call = std::make_shared<CCall>();
     call->task = std::move(task);
     std::shared_ptr<CShared> shared = m_pShared;
-    QMetaObject::invokeMethod(app, [shared, call] {
-        {
-            std::lock_guard lock(shared->mutex);
-            if (call->state != CallState::Queued)
-                return;
-            call->state = CallState::Running;
-        }
-        call->task();
-        {
-            std::lock_guard lock(shared->mutex);
-            call->state = CallState::Done;
-        }
-        shared->changed.notify_all();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [shared, call] {
+            {
+                std::lock_guard lock(shared->mutex);
+                if (call->state != CallState::Queued)
+                    return;
+                call->state = CallState::Running;
+            }
+            call->task();
+            {
+                std::lock_guard lock(shared->mutex);
+                call->state = CallState::Done;
+            }
+            shared->changed.notify_all();
+        },
+        Qt::QueuedConnection);
 
     std::unique_lock lock(shared->mutex);
     ++shared->nWaiting;

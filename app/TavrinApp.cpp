@@ -87,8 +87,9 @@ bool CTavrinApp::InitInstance(const QStringList& arguments)
         SetMessageBoxHandler([this](const CString& text, unsigned type) { return ShowMessageBox(text, type); });
         SetMessageNoticeHandler(
             [this](const CString& text, std::function<void()> closed) { ShowNotice(text, std::move(closed)); });
-        SetMessageChoiceHandler(
-            [this](const CString& text, const std::vector<CString>& buttons) { return ShowMessageChoice(text, buttons); });
+        SetMessageChoiceHandler([this](const CString& text, const std::vector<CString>& buttons) {
+            return ShowMessageChoice(text, buttons);
+        });
     }
 
     m_pDoc = std::make_unique<CTavrinDoc>();
@@ -113,18 +114,10 @@ int CTavrinApp::ShowMessageBox(const CString& text, unsigned type)
         box.setText(ToDisplayText(text));
         box.setIcon(MessageBoxIcon(type));
         switch (type & 0xF) {
-        case MB_YESNOCANCEL:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-        case MB_YESNO:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        case MB_OKCANCEL:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        default:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
+        case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
         }
         switch (box.exec()) {
         case QMessageBox::Yes: return IDYES;
@@ -163,8 +156,8 @@ int CTavrinApp::ShowMessageChoice(const CString& text, const std::vector<CString
 void CTavrinApp::ShowNotice(const CString& text, std::function<void()> closed)
 {
     // Modeless: the window stays usable (and can be closed) while the notice is open.
-    auto* box = new QMessageBox(QMessageBox::Warning, ToDisplayText(m_strAppTitle), ToDisplayText(text), QMessageBox::Ok,
-                                m_pFrame.get());
+    auto* box = new QMessageBox(QMessageBox::Warning, ToDisplayText(m_strAppTitle), ToDisplayText(text),
+                                QMessageBox::Ok, m_pFrame.get());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
@@ -194,8 +187,8 @@ CString CTavrinApp::PromptFileName(bool open, const CString& suggested)
         return m_fnFileDialog(open, suggested);
     QString name = open ? QFileDialog::getOpenFileName(m_pFrame.get(), QStringLiteral("Open"), QString(),
                                                        QString::fromLatin1(kFileFilter))
-                        : QFileDialog::getSaveFileName(m_pFrame.get(), QStringLiteral("Save As"), ToDisplayText(suggested),
-                                                       QString::fromLatin1(kFileFilter));
+                        : QFileDialog::getSaveFileName(m_pFrame.get(), QStringLiteral("Save As"),
+                                                       ToDisplayText(suggested), QString::fromLatin1(kFileFilter));
     return FromDisplayText(name);
 }
 
@@ -225,9 +218,8 @@ bool CTavrinApp::LoadDocumentFile(const CString& path)
     CString fullPath = FromDisplayText(QFileInfo(ToDisplayText(path)).absoluteFilePath());
     // A damaged file can raise one message many times: it is shown once, and how often
     // it came again goes to the status bar.
-    CMessageOnceScope once([](const CString& text, int repeats) {
-        SetStatusText("%s (repeated %d times)", text.c_str(), repeats);
-    });
+    CMessageOnceScope once(
+        [](const CString& text, int repeats) { SetStatusText("%s (repeated %d times)", text.c_str(), repeats); });
     // A file that cannot be read at all leaves the open portfolio as it was: its rows,
     // title and countdown stay.
     std::string bytes;
@@ -292,8 +284,7 @@ CTavrinApp::SaveResult CTavrinApp::ResolveChangedOnDisk(const CString& path)
         "this portfolio under another name?",
         path.c_str());
     switch (AfxMessageChoice(question, { "&Reload", "&Overwrite", "Save &As...", "Cancel" })) {
-    case Reload:
-        return LoadDocumentFile(path) ? SaveResult::Reloaded : SaveResult::Failed;
+    case Reload: return LoadDocumentFile(path) ? SaveResult::Reloaded : SaveResult::Failed;
     case Overwrite: {
         // Taken as the file is now: a change made after the question is asked about again.
         CFileStamp now;
@@ -306,8 +297,7 @@ CTavrinApp::SaveResult CTavrinApp::ResolveChangedOnDisk(const CString& path)
         const SaveResult result = DoSave({});
         return result == SaveResult::Cancelled ? SaveResult::Kept : result;
     }
-    default:
-        return SaveResult::Kept;
+    default: return SaveResult::Kept;
     }
 }
 
@@ -340,12 +330,9 @@ bool CTavrinApp::SaveModified()
         return true;
     CString name = m_pDoc->GetPathName().IsEmpty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName();
     switch (AfxMessageBox(FormatString("Save changes to %s?", name.c_str()), MB_YESNOCANCEL)) {
-    case IDCANCEL:
-        return false;
-    case IDYES:
-        return DoFileSave();
-    default:
-        return true;
+    case IDCANCEL: return false;
+    case IDYES: return DoFileSave();
+    default: return true;
     }
 }
 
@@ -391,11 +378,8 @@ bool CTavrinApp::OnUpdateCmdUI(unsigned id, CCmdUI& ui) const
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_APP_ABOUT:
-    case ID_APP_EXIT:
-        ui.bEnabled = true;
-        return true;
-    default:
-        return false;
+    case ID_APP_EXIT: ui.bEnabled = true; return true;
+    default: return false;
     }
 }
 

@@ -14,7 +14,11 @@ class CTavrinDoc;
 class CChartCommands {
 public:
     // Both must outlive this object.
-    CChartCommands(CTavrinDoc& doc, CQuoteFeed& feed) : m_doc(doc), m_feed(feed) {}
+    CChartCommands(CTavrinDoc& doc, CQuoteFeed& feed)
+        : m_doc(doc)
+        , m_feed(feed)
+    {
+    }
 
     // Get selected graph: the price chart of each selected row in list order. Index
     // rows other than COMPX, INX and INDU get none. Wakes the lesser of the number

@@ -5,7 +5,7 @@
 void CChartFailures::Add(const QString& path, const QString& reason, const QDateTime& when)
 {
     Forget(path);
-    m_items.insert(m_items.begin(), CChartFailure{ QFileInfo(path).fileName(), path, reason, when });
+    m_items.insert(m_items.begin(), CChartFailure { QFileInfo(path).fileName(), path, reason, when });
 }
 
 void CChartFailures::Forget(const QString& path)

@@ -5,10 +5,10 @@
 namespace {
 
 struct CIndicator {
-    const char* value;                    // after "&chart="
-    const char* parameterKey;             // null when the indicator has no parameter
-    CString CTechChartInf::*parameter;    // the setting that key carries
-    const char* suffix;                   // of the saved page's name
+    const char* value;                 // after "&chart="
+    const char* parameterKey;          // null when the indicator has no parameter
+    CString CTechChartInf::*parameter; // the setting that key carries
+    const char* suffix;                // of the saved page's name
 };
 
 // In the order of the dialog's radio buttons: m_nIndicator 0 to 5.

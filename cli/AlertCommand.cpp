@@ -38,17 +38,19 @@ int RunAlertCommand(const CCliCall& call)
         opened.m_nPriceFormat = decimals ? 1 : 0;
         CStkTicker* ticker = opened.FindTypedTicker(symbol.c_str());
         if (!ticker) {
-            std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(), symbol.c_str());
+            std::fprintf(stderr, "tavrin-cli: %s has no ticker %s; nothing was written\n", path.c_str(),
+                         symbol.c_str());
             return kExitFailed;
         }
         // An option left out keeps the target the dialog would show.
         const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
         const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
         ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
-        report = FormatString("%s: high target \"%s\", low target \"%s\", %s\n",
-            TerminalUtf8(ticker->m_strSymbol.str()).c_str(), TerminalUtf8(ticker->m_strHighTarget.str()).c_str(),
-            TerminalUtf8(ticker->m_strLowTarget.str()).c_str(),
-            ticker->m_bAlert ? "alert armed" : "no alert").str();
+        report = FormatString(
+                     "%s: high target \"%s\", low target \"%s\", %s\n", TerminalUtf8(ticker->m_strSymbol.str()).c_str(),
+                     TerminalUtf8(ticker->m_strHighTarget.str()).c_str(),
+                     TerminalUtf8(ticker->m_strLowTarget.str()).c_str(), ticker->m_bAlert ? "alert armed" : "no alert")
+                     .str();
         return kExitOk;
     });
     // What the band is now, once it is in the file.

@@ -30,7 +30,7 @@ std::string ReachedBandTable(const std::vector<CReachedBand>& reached)
     for (const CReachedBand& entry : reached) {
         const CStkTicker& ticker = *entry.pTicker;
         table.AddRow({ ticker.m_strSymbol.str(), BandName(entry.band), ticker.m_strLast.str(), ticker.m_strHigh.str(),
-            ticker.m_strLow.str(), ticker.m_strHighTarget.str(), ticker.m_strLowTarget.str() });
+                       ticker.m_strLow.str(), ticker.m_strHighTarget.str(), ticker.m_strLowTarget.str() });
     }
     return table.Render();
 }

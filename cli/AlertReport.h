@@ -19,7 +19,7 @@ struct CReachedBand {
 // accepts. The document's alert type plays no part: it only picks how the window draws
 // attention.
 std::vector<CReachedBand> ReachedBands(const CTavrinDoc& doc,
-    const std::function<bool(const CStkTicker&)>& tested = {});
+                                       const std::function<bool(const CStkTicker&)>& tested = {});
 
 // Symbol, band, last, high, low and both targets, one ticker a line, under headings.
 std::string ReachedBandTable(const std::vector<CReachedBand>& reached);

@@ -22,19 +22,18 @@ namespace {
 // standard error. Price charts are written by the workers; technical chart pages here.
 class CChartsReport : public CQuoteFeedObserver {
 public:
-    explicit CChartsReport(CTavrinDoc& doc) : m_doc(doc) {}
+    explicit CChartsReport(CTavrinDoc& doc)
+        : m_doc(doc)
+    {
+    }
 
     void OnTechChartPage(const CString& symbol, const CString& page) override
     {
-        const CTechPageResult result = SaveTechChartPage(
-            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); });
+        const CTechPageResult result =
+            SaveTechChartPage(m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); });
         switch (result.m_outcome) {
-        case CTechPageResult::Written:
-            Written(result.m_strFile);
-            break;
-        case CTechPageResult::WriteFailed:
-            Failed(result.m_strFailure);
-            break;
+        case CTechPageResult::Written: Written(result.m_strFile); break;
+        case CTechPageResult::WriteFailed: Failed(result.m_strFailure); break;
         case CTechPageResult::NoChart:
             Failed(FormatString("TECH GRAPH:%s: the technical chart server's page does not name %s; nothing was "
                                 "written",
@@ -50,7 +49,7 @@ public:
             Written(note.m_strChartFile);
         if (!note.m_strFailure.IsEmpty())
             std::fprintf(stderr, "tavrin-cli: %s: %s\n", TerminalUtf8(note.m_strTag.str()).c_str(),
-                TerminalLines(note.m_strFailure.str()).c_str());
+                         TerminalLines(note.m_strFailure.str()).c_str());
     }
 
     int m_nFailed = 0; // technical chart pages not written

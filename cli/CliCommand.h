@@ -13,10 +13,10 @@
 #include "cli/Commands.h"
 
 struct CCliOption {
-    const char* name;        // "--json"
-    const char* value;       // what it takes ("SECONDS"), or null for a switch
-    const char* missing;     // the usage error when its value is missing; null: "NAME needs VALUE"
-    bool file = false;       // its value names a file or folder (for shell completion)
+    const char* name;    // "--json"
+    const char* value;   // what it takes ("SECONDS"), or null for a switch
+    const char* missing; // the usage error when its value is missing; null: "NAME needs VALUE"
+    bool file = false;   // its value names a file or folder (for shell completion)
 };
 
 // The words of one command line: the positional words in order, and each option given
@@ -56,10 +56,10 @@ enum class ECliSaves {
 
 // What a command's positional words name, for shell completion.
 enum class ECliWords {
-    None,       // no words
-    Portfolio,  // a .tvn file, then symbols or other words
-    Files,      // files (resave IN OUT, import FILE CSV)
-    Exchange,   // NYSE, NASDAQ or AMEX
+    None,      // no words
+    Portfolio, // a .tvn file, then symbols or other words
+    Files,     // files (resave IN OUT, import FILE CSV)
+    Exchange,  // NYSE, NASDAQ or AMEX
 };
 
 class CCliCommand {

@@ -40,8 +40,8 @@ std::string Bash()
     std::set<std::string> valueOptions;
     for (const CCliCommand& command : CliCommands()) {
         commands += std::string(commands.empty() ? "" : " ") + command.name;
-        const char* words = command.words == ECliWords::Portfolio ? "portfolio"
-                            : command.words == ECliWords::Files  ? "files"
+        const char* words = command.words == ECliWords::Portfolio  ? "portfolio"
+                            : command.words == ECliWords::Files    ? "files"
                             : command.words == ECliWords::Exchange ? "exchange"
                                                                    : "none";
         cases += std::string("        ") + command.name + ") options=\"" + OptionNames(command, false) + " " +
@@ -64,19 +64,26 @@ std::string Bash()
            "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
            "    COMPREPLY=()\n"
            "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
-           "        COMPREPLY=($(compgen -W \"" + commands + " --help --version\" -- \"$cur\"))\n"
+           "        COMPREPLY=($(compgen -W \"" +
+           commands +
+           " --help --version\" -- \"$cur\"))\n"
            "        return\n"
            "    fi\n"
            "    local options words\n"
-           "    case \"${COMP_WORDS[1]}\" in\n" + cases +
+           "    case \"${COMP_WORDS[1]}\" in\n" +
+           cases +
            "        *) return ;;\n"
            "    esac\n"
            "    case \"$prev\" in\n"
-           "        " + pattern(fileOptions) + ")\n"
+           "        " +
+           pattern(fileOptions) +
+           ")\n"
            "            compopt -o filenames 2>/dev/null\n"
            "            COMPREPLY=($(compgen -d -- \"$cur\"))\n"
            "            return ;;\n"
-           "        " + pattern(valueOptions) + ")\n"
+           "        " +
+           pattern(valueOptions) +
+           ")\n"
            "            return ;;\n"
            "    esac\n"
            "    if [[ \"$cur\" == -* ]]; then\n"
@@ -87,7 +94,9 @@ std::string Bash()
            "    local i position=0\n"
            "    for ((i = 2; i < COMP_CWORD; i++)); do\n"
            "        case \"${COMP_WORDS[i]}\" in\n"
-           "            " + pattern(allValued) + ") ((i++)) ;;\n"
+           "            " +
+           pattern(allValued) +
+           ") ((i++)) ;;\n"
            "            -*) ;;\n"
            "            *) ((position++)) ;;\n"
            "        esac\n"

@@ -32,28 +32,28 @@ std::string Describe(const CTavrinDoc& doc)
                 "Editing:      upper-case %s, ask before delete %s, auto save %s\n"
                 "Alerts:       type %d, frequency %d, repeat every %d s, wave file \"%s\"\n"
                 "Charts:       %s %s, folder \"%s\"\n",
-        mode, doc.m_nUpdateMode, doc.m_nUpdateInterval, shown(doc.m_strMarketOpen).c_str(),
-        shown(doc.m_strMarketClose).c_str(), YesNo(doc.m_bSkipWeekends), doc.m_nMaxPerRequest,
-        shown(doc.m_strServerAddr[1]).c_str(), shown(doc.m_strServerAddr[0]).c_str(), shown(proxy).c_str(),
-        doc.m_bUseProxy ? " (in use)" : "", YesNo(doc.m_bUpperCase), YesNo(doc.m_bAskBeforeDelete),
-        YesNo(doc.m_bAutoSave), doc.m_nAlertType, doc.m_nAlertFrequency, doc.m_nAlertRepeat,
-        shown(doc.m_strAlertWave).c_str(), shown(doc.m_strChartDuration).c_str(), shown(doc.m_strChartUnit).c_str(),
-        shown(doc.m_strChartDir).c_str());
+                mode, doc.m_nUpdateMode, doc.m_nUpdateInterval, shown(doc.m_strMarketOpen).c_str(),
+                shown(doc.m_strMarketClose).c_str(), YesNo(doc.m_bSkipWeekends), doc.m_nMaxPerRequest,
+                shown(doc.m_strServerAddr[1]).c_str(), shown(doc.m_strServerAddr[0]).c_str(), shown(proxy).c_str(),
+                doc.m_bUseProxy ? " (in use)" : "", YesNo(doc.m_bUpperCase), YesNo(doc.m_bAskBeforeDelete),
+                YesNo(doc.m_bAutoSave), doc.m_nAlertType, doc.m_nAlertFrequency, doc.m_nAlertRepeat,
+                shown(doc.m_strAlertWave).c_str(), shown(doc.m_strChartDuration).c_str(),
+                shown(doc.m_strChartUnit).c_str(), shown(doc.m_strChartDir).c_str());
     return text.str();
 }
 
 std::string PortfolioTable(const CTavrinDoc& doc)
 {
-    CTextTable table({ "Symbol", "Kind", "Last", "Change", "Volume", "High", "Low", "Last updated", "Alert band",
-        "Trades" });
+    CTextTable table(
+        { "Symbol", "Kind", "Last", "Change", "Volume", "High", "Low", "Last updated", "Alert band", "Trades" });
     for (const auto& ticker : doc.m_arrTickers) {
         const char* kind = ticker->m_bIndex ? "index" : ticker->m_bMutualFund ? "fund" : "stock";
         std::string band;
         if (!ticker->m_strLowTarget.IsEmpty() || !ticker->m_strHighTarget.IsEmpty())
             band = ticker->m_strLowTarget.str() + " - " + ticker->m_strHighTarget.str();
         table.AddRow({ ticker->m_strSymbol.str(), kind, ticker->m_strLast.str(), ticker->m_strChange.str(),
-            ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
-            ticker->m_strLastUpdated.str(), band, std::to_string(ticker->m_arrTrades.size()) });
+                       ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
+                       ticker->m_strLastUpdated.str(), band, std::to_string(ticker->m_arrTrades.size()) });
     }
     return table.Render();
 }
@@ -76,7 +76,7 @@ int RunShowCommand(const CCliCall& call)
         WriteDocumentJson(stdout, doc, opened, log.Messages());
     else if (status == kExitOk)
         std::printf("Portfolio %s: %zu ticker%s\n%s\n%s", path.c_str(), doc.m_arrTickers.size(),
-            doc.m_arrTickers.size() == 1 ? "" : "s", Describe(doc).c_str(), PortfolioTable(doc).c_str());
+                    doc.m_arrTickers.size() == 1 ? "" : "s", Describe(doc).c_str(), PortfolioTable(doc).c_str());
     return status;
 }
 
@@ -114,6 +114,7 @@ int RunResaveCommand(const CCliCall& call)
     CTavrinDoc doc;
     CMessageLog log;
     // IN is read under OUT's lock, so that resaving a file onto itself is one change.
-    return CPortfolioRunner(call, args[1]).Write(doc, CPortfolioRunner::EWrite::Replace,
-        [&](CTavrinDoc& read) { return CPortfolioRunner(call, args[0]).Read(read); });
+    return CPortfolioRunner(call, args[1]).Write(doc, CPortfolioRunner::EWrite::Replace, [&](CTavrinDoc& read) {
+        return CPortfolioRunner(call, args[0]).Read(read);
+    });
 }

@@ -71,7 +71,9 @@ const std::vector<std::string> kTradeHeader = { "symbol", "date", "side", "share
 class CImport {
 public:
     CImport(CTavrinDoc& doc, const std::string& path, std::size_t columns)
-        : m_doc(doc), m_strPath(path), m_nColumns(columns)
+        : m_doc(doc)
+        , m_strPath(path)
+        , m_nColumns(columns)
     {
     }
 

@@ -160,8 +160,8 @@ void AppendTickerJson(std::string& out, const CStkTicker& ticker)
     if (ticker.m_strHighTarget.IsEmpty() && ticker.m_strLowTarget.IsEmpty())
         out += "null";
     else
-        out += "{\"high\":" + Number(Price(ticker.m_strHighTarget)) + ",\"low\":" +
-               Number(Price(ticker.m_strLowTarget)) + "}";
+        out += "{\"high\":" + Number(Price(ticker.m_strHighTarget)) +
+               ",\"low\":" + Number(Price(ticker.m_strLowTarget)) + "}";
     out += ",\"trades\":[";
     bool first = true;
     for (const CTradeInf* trade : TradesInDateOrder(ticker)) {
@@ -212,11 +212,11 @@ std::string ExportCsv(const CTavrinDoc& doc)
     std::string out = "symbol,kind,last,change,volume,high,low,updated,alert_high,alert_low\n";
     for (const auto& ticker : doc.m_arrTickers) {
         const CStkTicker& t = *ticker;
-        AppendCsvRow(out, { t.m_strSymbol.str(), Kind(t), Number(Price(t.m_strLast), ""),
-                              Number(Change(t.m_strChange), ""), Number(Volume(t.m_strVolume), ""),
-                              Number(Price(t.m_strHigh), ""), Number(Price(t.m_strLow), ""),
-                              Updated(t.m_strLastUpdated).value_or(""), Number(Price(t.m_strHighTarget), ""),
-                              Number(Price(t.m_strLowTarget), "") });
+        AppendCsvRow(out,
+                     { t.m_strSymbol.str(), Kind(t), Number(Price(t.m_strLast), ""), Number(Change(t.m_strChange), ""),
+                       Number(Volume(t.m_strVolume), ""), Number(Price(t.m_strHigh), ""), Number(Price(t.m_strLow), ""),
+                       Updated(t.m_strLastUpdated).value_or(""), Number(Price(t.m_strHighTarget), ""),
+                       Number(Price(t.m_strLowTarget), "") });
     }
     return out;
 }
@@ -227,11 +227,10 @@ std::string ExportTradesCsv(const CTavrinDoc& doc)
     std::string out = "symbol,date,side,shares,price,commission,amount\n";
     for (const auto& ticker : doc.m_arrTickers)
         for (const CTradeInf* trade : TradesInDateOrder(*ticker)) {
-                const char* side = Side(*trade);
-                AppendCsvRow(out, { ticker->m_strSymbol.str(), IsoTradeDate(*trade).value_or(""), side ? side : "",
-                                      Number(Shares(*trade), ""), Number(Price(trade->m_strPrice), ""),
-                                      Number(Amount(trade->m_strCommission), ""),
-                                      Number(Amount(trade->m_strAmount), "") });
+            const char* side = Side(*trade);
+            AppendCsvRow(out, { ticker->m_strSymbol.str(), IsoTradeDate(*trade).value_or(""), side ? side : "",
+                                Number(Shares(*trade), ""), Number(Price(trade->m_strPrice), ""),
+                                Number(Amount(trade->m_strCommission), ""), Number(Amount(trade->m_strAmount), "") });
         }
     return out;
 }

@@ -34,12 +34,15 @@ int CFetchOptions::Read(const CCliCall& call)
         const size_t equals = server.find('=');
         if (equals == std::string::npos || !SetRunOverride(server.substr(0, equals), server.substr(equals + 1)))
             return call.UsageError("--server needs ENTRY=ADDRESS with ENTRY one of Server0 to Server4, FundChartHost, "
-                                   "TechChartHost; not " + server);
+                                   "TechChartHost; not " +
+                                   server);
     }
     return kExitOk;
 }
 
-CStatusToStderr::CStatusToStderr() : m_status(SetStatusTextSink(PrintStatus)), m_update(SetUpdateTextSink(PrintStatus))
+CStatusToStderr::CStatusToStderr()
+    : m_status(SetStatusTextSink(PrintStatus))
+    , m_update(SetUpdateTextSink(PrintStatus))
 {
 }
 

@@ -38,8 +38,8 @@ void CFreshQuotes::OnTickerChanged(CStkTicker& ticker, ETickerChange what)
         m_order.push_back(&ticker);
     // The texts as stored, in decimals when the run asked for them.
     entry->second = { ticker.m_strSymbol,
-        { ticker.m_strLast, ticker.m_strChange, ticker.m_strHigh, ticker.m_strLow, ticker.m_strVolume },
-        ticker.m_strLastUpdated };
+                      { ticker.m_strLast, ticker.m_strChange, ticker.m_strHigh, ticker.m_strLow, ticker.m_strVolume },
+                      ticker.m_strLastUpdated };
 }
 
 void CFreshQuotes::OnQuotePage(const CString& tag)

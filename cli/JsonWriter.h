@@ -14,7 +14,10 @@ public:
     CJsonWriter() = default;
     // Writes the text to out as it grows, a piece of about 64 KiB at a time, so that a
     // large document is never held whole; Flush() writes the rest.
-    explicit CJsonWriter(std::FILE* out) : m_pStream(out) {}
+    explicit CJsonWriter(std::FILE* out)
+        : m_pStream(out)
+    {
+    }
 
     void BeginObject();
     void EndObject();

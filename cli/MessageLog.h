@@ -25,7 +25,7 @@ private:
         CString text;
         int repeats = 0;
     };
-    std::vector<CText> m_texts;           // each text once, in the order first raised
-    std::vector<std::uint32_t> m_order;   // every message, as its text's number
+    std::vector<CText> m_texts;         // each text once, in the order first raised
+    std::vector<std::uint32_t> m_order; // every message, as its text's number
     CMessageBoxScope m_scope;
 };

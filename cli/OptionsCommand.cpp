@@ -51,46 +51,47 @@ const char* const kUnits[] = { "Days", "Weeks", "Months" };
 
 // In the sheet's page order, which is also the order of its write-back.
 const CSetting kSettings[] = {
-    { "ask-delete", "General", "\"Ask before deleting symbol\" (0 or 1)", EKind::Check, 0,
-        &COptionValues::m_bAskDelete, [](CTavrinDoc& d, COptionValues& v) { d.m_bAskBeforeDelete = v.m_bAskDelete; } },
+    { "ask-delete", "General", "\"Ask before deleting symbol\" (0 or 1)", EKind::Check, 0, &COptionValues::m_bAskDelete,
+      [](CTavrinDoc& d, COptionValues& v) { d.m_bAskBeforeDelete = v.m_bAskDelete; } },
     { "save-on-exit", "General", "\"Automatically save document on exit\" (0 or 1)", EKind::Check, 0,
-        &COptionValues::m_bSaveOnExit, [](CTavrinDoc& d, COptionValues& v) { d.m_bAutoSave = v.m_bSaveOnExit; } },
+      &COptionValues::m_bSaveOnExit, [](CTavrinDoc& d, COptionValues& v) { d.m_bAutoSave = v.m_bSaveOnExit; } },
     { "upper-case", "General", "\"Force symbols to upper-case\" (0 or 1)", EKind::Check, 0,
-        &COptionValues::m_bForceUpper, [](CTavrinDoc& d, COptionValues& v) { d.m_bUpperCase = v.m_bForceUpper; } },
+      &COptionValues::m_bForceUpper, [](CTavrinDoc& d, COptionValues& v) { d.m_bUpperCase = v.m_bForceUpper; } },
     { "minutes", "Updates", "\"Update prices every\" ... \"minutes\" (0 means 15)", EKind::Unsigned, 0,
-        &COptionValues::m_nMinutes, [](CTavrinDoc& d, COptionValues& v) { WriteUpdateInterval(d, v.m_nMinutes); } },
+      &COptionValues::m_nMinutes, [](CTavrinDoc& d, COptionValues& v) { WriteUpdateInterval(d, v.m_nMinutes); } },
     { "no-weekends", "Updates", "\"Disable automatic updates on weekends\" (0 or 1)", EKind::Check, 0,
-        &COptionValues::m_bNoWeekends, [](CTavrinDoc& d, COptionValues& v) { d.m_bSkipWeekends = v.m_bNoWeekends; } },
+      &COptionValues::m_bNoWeekends, [](CTavrinDoc& d, COptionValues& v) { d.m_bSkipWeekends = v.m_bNoWeekends; } },
     { "update-mode", "Updates",
-        "0 \"Disable automatic updates\"\n1 \"Enable automatic updates on all days ( incl Weekends )\"\n"
-        "2 \"Enable automatic updates during market hours\"",
-        EKind::Radio, 3, &COptionValues::m_nMode, [](CTavrinDoc& d, COptionValues& v) { d.m_nUpdateMode = v.m_nMode; } },
+      "0 \"Disable automatic updates\"\n1 \"Enable automatic updates on all days ( incl Weekends )\"\n"
+      "2 \"Enable automatic updates during market hours\"",
+      EKind::Radio, 3, &COptionValues::m_nMode, [](CTavrinDoc& d, COptionValues& v) { d.m_nUpdateMode = v.m_nMode; } },
     { "open", "Updates", "\"Open:\" (HH:MM, 24-hour local time)", EKind::Text, 0, &COptionValues::m_strOpen,
-        [](CTavrinDoc& d, COptionValues& v) { d.m_strMarketOpen = v.m_strOpen; } },
+      [](CTavrinDoc& d, COptionValues& v) { d.m_strMarketOpen = v.m_strOpen; } },
     { "close", "Updates", "\"Close:\" (HH:MM, 24-hour local time)", EKind::Text, 0, &COptionValues::m_strClose,
-        [](CTavrinDoc& d, COptionValues& v) { d.m_strMarketClose = v.m_strClose; } },
+      [](CTavrinDoc& d, COptionValues& v) { d.m_strMarketClose = v.m_strClose; } },
     { "max-symbols", "Updates", "\"Max stocks in a request\"", EKind::Signed, 0, &COptionValues::m_nMaxSymbols,
-        [](CTavrinDoc& d, COptionValues& v) { d.m_nMaxPerRequest = v.m_nMaxSymbols; } },
+      [](CTavrinDoc& d, COptionValues& v) { d.m_nMaxPerRequest = v.m_nMaxSymbols; } },
     { "use-proxy", "Proxy", "\"Use Proxy Host\" (0 or 1; 0 empties host and port)", EKind::Check, 0,
-        &COptionValues::m_bProxy, WriteProxySettings },
+      &COptionValues::m_bProxy, WriteProxySettings },
     { "proxy-host", "Proxy", "\"Host\"", EKind::Text, 0, &COptionValues::m_strHost, WriteProxySettings },
     { "proxy-port", "Proxy", "\"Port\"", EKind::Text, 0, &COptionValues::m_strPort, WriteProxySettings },
     { "alert-frequency", "Price Alerts", "0 \"Once per update\"\n1 \"Repeat every\"", EKind::Radio, 2,
-        &COptionValues::m_nFrequency, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertFrequency = v.m_nFrequency; } },
+      &COptionValues::m_nFrequency, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertFrequency = v.m_nFrequency; } },
     { "alert-type", "Price Alerts",
-        "0 \"No alerts\"\n1 \"Flash window\"\n2 \"Bring window to top\"\n3 \"Beep\"\n4 \"Play .WAV file:\"\n"
-        "5 \"Desktop notification\"",
-        EKind::Radio, 6, &COptionValues::m_nType, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertType = v.m_nType; } },
+      "0 \"No alerts\"\n1 \"Flash window\"\n2 \"Bring window to top\"\n3 \"Beep\"\n4 \"Play .WAV file:\"\n"
+      "5 \"Desktop notification\"",
+      EKind::Radio, 6, &COptionValues::m_nType, [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertType = v.m_nType; } },
     { "alert-repeat", "Price Alerts", "\"Repeat every\" ... \"seconds\"", EKind::Unsigned, 0, &COptionValues::m_nRepeat,
-        [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertRepeat = static_cast<std::int32_t>(v.m_nRepeat); } },
+      [](CTavrinDoc& d, COptionValues& v) { d.m_nAlertRepeat = static_cast<std::int32_t>(v.m_nRepeat); } },
     { "wave-file", "Price Alerts", "\"File Name\", chosen with \"&Select...\" (an existing file)", EKind::WaveFile, 0,
-        &COptionValues::m_strWaveFile, [](CTavrinDoc& d, COptionValues& v) { ChooseWaveFile(d, v, v.m_strWaveFile); } },
+      &COptionValues::m_strWaveFile, [](CTavrinDoc& d, COptionValues& v) { ChooseWaveFile(d, v, v.m_strWaveFile); } },
     { "chart-duration", "Charts", "\"Duration\" (100, 90, ... 20, or any other text)", EKind::Text, 0,
-        &COptionValues::m_strDuration, [](CTavrinDoc& d, COptionValues& v) { d.m_strChartDuration = v.m_strDuration; } },
+      &COptionValues::m_strDuration, [](CTavrinDoc& d, COptionValues& v) { d.m_strChartDuration = v.m_strDuration; } },
     { "chart-unit", "Charts", "the list beside \"Duration\": Days, Weeks or Months", EKind::Unit, 0,
-        &COptionValues::m_strUnit, [](CTavrinDoc& d, COptionValues& v) { d.m_strChartUnit = v.m_strUnit; } },
+      &COptionValues::m_strUnit, [](CTavrinDoc& d, COptionValues& v) { d.m_strChartUnit = v.m_strUnit; } },
     { "chart-dir", "Charts", "\"Copy charts to:\" (empty, or a directory; a '/' is appended)", EKind::Directory, 0,
-        &COptionValues::m_strDirectory, [](CTavrinDoc& d, COptionValues& v) { WriteChartDirectory(d, v.m_strDirectory); } },
+      &COptionValues::m_strDirectory,
+      [](CTavrinDoc& d, COptionValues& v) { WriteChartDirectory(d, v.m_strDirectory); } },
 };
 
 const CSetting* FindSetting(const std::string& name)
@@ -122,8 +123,9 @@ bool ReadValue(const CSetting& setting, const std::string& text, COptionValues& 
     case EKind::Radio: {
         const int choices = setting.kind == EKind::Check ? 2 : setting.buttons;
         if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + choices) {
-            refusal = setting.kind == EKind::Check ? "takes 0 or 1"
-                                                   : "takes the position of a button, 0 to " + std::to_string(choices - 1);
+            refusal = setting.kind == EKind::Check
+                          ? "takes 0 or 1"
+                          : "takes the position of a button, 0 to " + std::to_string(choices - 1);
             return false;
         }
         values.*std::get<std::int32_t COptionValues::*>(setting.member) = text[0] - '0';
@@ -168,9 +170,7 @@ bool ReadValue(const CSetting& setting, const std::string& text, COptionValues& 
         }
         values.*std::get<CString COptionValues::*>(setting.member) = text;
         return true;
-    case EKind::Text:
-        values.*std::get<CString COptionValues::*>(setting.member) = text;
-        return true;
+    case EKind::Text: values.*std::get<CString COptionValues::*>(setting.member) = text; return true;
     }
     return false;
 }
@@ -206,7 +206,7 @@ int WriteSettings(CTavrinDoc& doc, const CCliCall& call)
         std::string refusal;
         if (!ReadValue(*setting, assignment.substr(equals + 1), values, refusal)) {
             std::fprintf(stderr, "tavrin-cli: %s: %s\ntavrin-cli: nothing was written\n", assignment.c_str(),
-                refusal.c_str());
+                         refusal.c_str());
             return kExitUsage;
         }
         named.push_back(setting);
@@ -239,7 +239,7 @@ void PrintOptionsHelp()
             const size_t end = control.find('\n');
             const std::string_view line = control.substr(0, end);
             std::printf("  %-16s %-13s %.*s\n", first ? setting.name : "", first ? setting.page : "",
-                static_cast<int>(line.size()), line.data());
+                        static_cast<int>(line.size()), line.data());
             if (end == std::string_view::npos)
                 break;
             control.remove_prefix(end + 1);

@@ -22,8 +22,7 @@ bool CPortfolioRunner::LockFile(CFileLock& lock) const
         return true;
     case CFileLock::EResult::Busy:
     case CFileLock::EResult::Exists:
-    case CFileLock::EResult::Failed:
-        break;
+    case CFileLock::EResult::Failed: break;
     }
     std::fprintf(stderr, "tavrin-cli: cannot lock %s: %s; it was left as it is\n", m_strPath.c_str(), error.c_str());
     return false;
@@ -76,9 +75,7 @@ int CPortfolioRunner::Write(CTavrinDoc& doc, EWrite mode, const std::function<in
     if (mode == EWrite::NewFile) {
         CString error;
         switch (lock.CreateLocked(m_strPath, error)) {
-        case CFileLock::EResult::Locked:
-            created = true;
-            break;
+        case CFileLock::EResult::Locked: created = true; break;
         case CFileLock::EResult::Exists:
             std::fprintf(stderr, "tavrin-cli: %s exists already; it was left as it is (new --force writes over it)\n",
                          m_strPath.c_str());

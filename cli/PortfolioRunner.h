@@ -21,7 +21,8 @@
 class CPortfolioRunner {
 public:
     CPortfolioRunner(const CCliCall& call, std::string path)
-        : m_command(call.command), m_strPath(std::move(path))
+        : m_command(call.command)
+        , m_strPath(std::move(path))
     {
     }
 

@@ -63,9 +63,9 @@ int RunRefreshCommand(const CCliCall& call)
     else if (!quiet)
         std::fputs(QuoteTable(doc).c_str(), stdout);
     // Only a quote of this run can reach a band: an old one was reported when it came.
-    const std::vector<CReachedBand> reached = alerts
-        ? ReachedBands(doc, [&fresh](const CStkTicker& ticker) { return fresh.IsFresh(&ticker); })
-        : std::vector<CReachedBand>();
+    const std::vector<CReachedBand> reached =
+        alerts ? ReachedBands(doc, [&fresh](const CStkTicker& ticker) { return fresh.IsFresh(&ticker); })
+               : std::vector<CReachedBand>();
     // The bands reached follow the table; the exported forms and --quiet tell them by
     // the exit status alone.
     if (!reached.empty() && !json && !csv && !quiet)

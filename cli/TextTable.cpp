@@ -60,7 +60,7 @@ std::string QuoteTable(const CTavrinDoc& doc, const CQuoteLayout& layout)
     CSingleLock lock(doc.m_mutex);
     for (const auto& ticker : doc.m_arrTickers)
         table.AddRow({ ticker->m_strSymbol.str(), ticker->m_strLast.str(), ticker->m_strChange.str(),
-            ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
-            StampText(ticker->m_strLastUpdated.str(), layout.stamp) });
+                       ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
+                       StampText(ticker->m_strLastUpdated.str(), layout.stamp) });
     return table.Render();
 }

@@ -24,9 +24,8 @@ int RunTradeCommand(const CCliCall& call)
     if (path.empty() || symbol.empty())
         return call.UsageError("an empty file name or symbol");
     std::string refusal;
-    const std::optional<CTradeEntry> entry =
-        ReadTradeInput({ words[2], given("--shares"), given("--price"), given("--commission"), given("--date") },
-                       refusal);
+    const std::optional<CTradeEntry> entry = ReadTradeInput(
+        { words[2], given("--shares"), given("--price"), given("--commission"), given("--date") }, refusal);
     if (!entry)
         return call.UsageError(refusal);
 
@@ -46,7 +45,8 @@ int RunTradeCommand(const CCliCall& call)
         }
         report = TradeRowText(*recorded);
         report += FormatString("%s - Shares on Hand: %u\n", TerminalUtf8(ticker->m_strSymbol.str()).c_str(),
-                               ticker->m_nSharesOnHand).str();
+                               ticker->m_nSharesOnHand)
+                      .str();
         return kExitOk;
     });
     // The trade as recorded, once it is in the file.

@@ -81,7 +81,10 @@ void AppendCsv(std::string& out, const CStkTicker& ticker)
 
 } // namespace
 
-CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format) : m_pOut(out), m_format(format), m_json(out)
+CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format)
+    : m_pOut(out)
+    , m_format(format)
+    , m_json(out)
 {
     if (format == ETradesFormat::Json) {
         m_json.BeginObject();

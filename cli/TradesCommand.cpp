@@ -15,7 +15,7 @@ int RunTradesCommand(const CCliCall& call)
     const std::vector<std::string>& words = call.line.m_words;
     if (call.line.Has("--json") && call.line.Has("--csv"))
         return call.UsageError("--json and --csv cannot be given together");
-    const ETradesFormat format = call.line.Has("--json") ? ETradesFormat::Json
+    const ETradesFormat format = call.line.Has("--json")  ? ETradesFormat::Json
                                  : call.line.Has("--csv") ? ETradesFormat::Csv
                                                           : ETradesFormat::Text;
     if (words.empty())

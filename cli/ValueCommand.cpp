@@ -83,9 +83,9 @@ std::string ValueTable(const CPortfolioValue& value)
     const auto money = [](std::optional<double> amount) { return amount ? MoneyText(*amount).str() : std::string(); };
     for (const CPositionValue& p : value.positions)
         table.AddRow({ p.pTicker->m_strSymbol.str(), std::to_string(p.nShares), p.pTicker->m_strLast.str(),
-            money(p.marketValue), money(p.cost), money(p.unrealizedGain), money(p.dayChange) });
+                       money(p.marketValue), money(p.cost), money(p.unrealizedGain), money(p.dayChange) });
     table.AddRow({ "Total", "", "", money(value.marketValue), money(value.cost), money(value.unrealizedGain),
-        money(value.dayChange) });
+                   money(value.dayChange) });
     return table.Render();
 }
 
@@ -96,24 +96,28 @@ std::string QuoteValueTable(const CTavrinDoc& doc, const CQuoteLayout& layout)
         return QuoteTable(doc, layout);
     const auto money = [](std::optional<double> amount) { return amount ? MoneyText(*amount).str() : std::string(); };
     CTextTable table({ "Symbol", "Last", "Change", "Volume", "High", "Low", "Last updated", "Shares", "Value",
-        "Day change", "Gain" });
+                       "Day change", "Gain" });
     table.SetGap(layout.nGap);
     CSingleLock lock(doc.m_mutex);
     std::size_t next = 0;
     for (const auto& ticker : doc.m_arrTickers) {
-        std::vector<std::string> row { ticker->m_strSymbol.str(), ticker->m_strLast.str(), ticker->m_strChange.str(),
-            ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
-            StampText(ticker->m_strLastUpdated.str(), layout.stamp) };
+        std::vector<std::string> row { ticker->m_strSymbol.str(),
+                                       ticker->m_strLast.str(),
+                                       ticker->m_strChange.str(),
+                                       ticker->m_strVolume.str(),
+                                       ticker->m_strHigh.str(),
+                                       ticker->m_strLow.str(),
+                                       StampText(ticker->m_strLastUpdated.str(), layout.stamp) };
         // The positions come in portfolio order.
         if (next < value.positions.size() && value.positions[next].pTicker == ticker.get()) {
             const CPositionValue& position = value.positions[next++];
             row.insert(row.end(), { std::to_string(position.nShares), money(position.marketValue),
-                                      money(position.dayChange), money(position.unrealizedGain) });
+                                    money(position.dayChange), money(position.unrealizedGain) });
         }
         table.AddRow(std::move(row));
     }
     table.AddRow({ "Total", "", "", "", "", "", "", "", money(value.marketValue), money(value.dayChange),
-        money(value.unrealizedGain) });
+                   money(value.unrealizedGain) });
     return table.Render();
 }
 
@@ -130,7 +134,7 @@ int RunValueCommand(const CCliCall& call)
     if (const int status = CPortfolioRunner(call, path).Read(doc))
         return status;
     const CPortfolioValue value = ValuePortfolio(doc);
-    const std::string out = call.line.Has("--json") ? ValueJson(value)
+    const std::string out = call.line.Has("--json")  ? ValueJson(value)
                             : call.line.Has("--csv") ? ValueCsv(value)
                                                      : ValueTable(value);
     // Output that does not reach its file fails the command in main, as for every command.

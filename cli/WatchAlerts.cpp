@@ -19,7 +19,7 @@ const char* const kNames[] = { "TAVRIN_SYMBOL=", "TAVRIN_PRICE=", "TAVRIN_BAND="
 bool OneOfOurs(const char* entry)
 {
     return std::any_of(std::begin(kNames), std::end(kNames),
-        [entry](const char* name) { return std::strncmp(entry, name, std::strlen(name)) == 0; });
+                       [entry](const char* name) { return std::strncmp(entry, name, std::strlen(name)) == 0; });
 }
 }
 
@@ -45,7 +45,7 @@ void CWatchAlerts::Run(const CReachedBand& reached)
     const CStkTicker& ticker = *reached.pTicker;
     const bool high = reached.band == EAlertBand::High;
     std::vector<std::string> values = { ticker.m_strSymbol.str(), ticker.m_strLast.str(), high ? "high" : "low",
-        (high ? ticker.m_strHighTarget : ticker.m_strLowTarget).str() };
+                                        (high ? ticker.m_strHighTarget : ticker.m_strLowTarget).str() };
     std::vector<std::string> ours;
     for (size_t i = 0; i < values.size(); ++i)
         ours.push_back(kNames[i] + values[i]);
@@ -81,12 +81,12 @@ void CWatchAlerts::Run(const CReachedBand& reached)
 void CWatchAlerts::Reap()
 {
     m_running.erase(std::remove_if(m_running.begin(), m_running.end(),
-                        [](pid_t pid) {
-                            int status = 0;
-                            const pid_t done = waitpid(pid, &status, WNOHANG);
-                            return done == pid || (done < 0 && errno == ECHILD);
-                        }),
-        m_running.end());
+                                   [](pid_t pid) {
+                                       int status = 0;
+                                       const pid_t done = waitpid(pid, &status, WNOHANG);
+                                       return done == pid || (done < 0 && errno == ECHILD);
+                                   }),
+                    m_running.end());
 }
 
 void CWatchAlerts::WaitForCommands()

@@ -172,8 +172,10 @@ private:
 // columns, one blank between columns and stamps without weekday and year).
 std::string BoardTable(const CTavrinDoc& doc, int columns)
 {
-    const CQuoteLayout layouts[] = { { 2, CQuoteLayout::EStamp::Whole }, { 1, CQuoteLayout::EStamp::Whole },
-        { 1, CQuoteLayout::EStamp::Day }, { 1, CQuoteLayout::EStamp::Time } };
+    const CQuoteLayout layouts[] = { { 2, CQuoteLayout::EStamp::Whole },
+                                     { 1, CQuoteLayout::EStamp::Whole },
+                                     { 1, CQuoteLayout::EStamp::Day },
+                                     { 1, CQuoteLayout::EStamp::Time } };
     const std::string heading = "Last updated";
     std::string table;
     for (const CQuoteLayout& layout : layouts) {
@@ -213,11 +215,11 @@ CWatchBoard MakeBoard(const CTavrinDoc& doc, int imageBase, const std::string& t
         CWatchBoard::CRow row;
         row.strText = lines[i + 1];
         const int image = ticker->m_lvItem.iImage - imageBase;
-        row.colour = image == 1 ? CWatchBoard::ERowColour::Loss
+        row.colour = image == 1   ? CWatchBoard::ERowColour::Loss
                      : image == 2 ? CWatchBoard::ERowColour::Gain
                                   : CWatchBoard::ERowColour::Plain;
         row.bAlert = std::any_of(reached.begin(), reached.end(),
-            [ticker](const CReachedBand& entry) { return entry.pTicker == ticker; });
+                                 [ticker](const CReachedBand& entry) { return entry.pTicker == ticker; });
         board.rows.push_back(std::move(row));
     }
     // The total line of the value columns, when there are any.
@@ -296,9 +298,10 @@ int RunBoard(CTavrinDoc& doc, const std::string& path, const std::string& onAler
             // texts, and within the second of the last refresh (whose countdown is counted
             // from the opening time) the text it has.
             if (feed.m_nOutstanding == 0 && now != feed.m_timeLastUpdate)
-                SetUpdateText("%s", UpdatesScheduled(doc)
-                                        ? ClockTickText(doc, doc.m_arrTickers.size(), feed.m_timeLastUpdate, now).c_str()
-                                        : kUpdatesOffText);
+                SetUpdateText("%s",
+                              UpdatesScheduled(doc)
+                                  ? ClockTickText(doc, doc.m_arrTickers.size(), feed.m_timeLastUpdate, now).c_str()
+                                  : kUpdatesOffText);
             redraw = true;
         }
         const bool rowsChanged = observer.TakeChanged();

@@ -12,22 +12,22 @@ namespace {
 
 void PrintHelp(std::FILE* out)
 {
-    std::fprintf(out, "Usage: tavrin-cli COMMAND [ARGS]\n  or:  tavrin-cli --help | --version | --completion bash|zsh|fish\n"
-                      "\nCommands:\n");
+    std::fprintf(out,
+                 "Usage: tavrin-cli COMMAND [ARGS]\n  or:  tavrin-cli --help | --version | --completion bash|zsh|fish\n"
+                 "\nCommands:\n");
     for (const CCliCommand& command : CliCommands())
         std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
-    std::fprintf(out,
-        "\nMessages that the desktop program shows in message boxes are printed to standard\n"
-        "error, one a line. A file that cannot be read whole (it ends early, holds a newer\n"
-        "document version, or is not a portfolio) stops every command and is never written.\n"
-        "Commands that change a file lock it, so programs started together keep every change.\n"
-        "\n"
-        "Exit status: 0 done; 1 a file could not be opened, read whole or written, new's file\n"
-        "exists, the output could not be written, a request failed or went unanswered, or the\n"
-        "command was refused (an unknown symbol, a sell of more shares than held; summary: no\n"
-        "summary page naming an exchange was read); 2 a usage error or a refused setting; 3 a\n"
-        "price alert's band is reached (alerts; refresh --alerts by a quote of this run,\n"
-        "whatever else failed).\n");
+    std::fprintf(out, "\nMessages that the desktop program shows in message boxes are printed to standard\n"
+                      "error, one a line. A file that cannot be read whole (it ends early, holds a newer\n"
+                      "document version, or is not a portfolio) stops every command and is never written.\n"
+                      "Commands that change a file lock it, so programs started together keep every change.\n"
+                      "\n"
+                      "Exit status: 0 done; 1 a file could not be opened, read whole or written, new's file\n"
+                      "exists, the output could not be written, a request failed or went unanswered, or the\n"
+                      "command was refused (an unknown symbol, a sell of more shares than held; summary: no\n"
+                      "summary page naming an exchange was read); 2 a usage error or a refused setting; 3 a\n"
+                      "price alert's band is reached (alerts; refresh --alerts by a quote of this run,\n"
+                      "whatever else failed).\n");
 }
 
 } // namespace

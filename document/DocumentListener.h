@@ -19,14 +19,14 @@ public:
 
     // Every record is about to go (a new or an opened portfolio): nothing may keep
     // pointing at one afterwards.
-    virtual void OnTickersAboutToReset() {}
+    virtual void OnTickersAboutToReset() { }
     // The portfolio and the stored settings were replaced.
-    virtual void OnTickersReset() {}
-    virtual void OnTickerInserted(std::size_t /*at*/, CStkTicker& /*ticker*/) {}
+    virtual void OnTickersReset() { }
+    virtual void OnTickerInserted(std::size_t /*at*/, CStkTicker& /*ticker*/) { }
     // These records are about to leave the portfolio.
-    virtual void OnTickersAboutToBeRemoved(const std::unordered_set<const CStkTicker*>& /*tickers*/) {}
-    virtual void OnTickerChanged(CStkTicker& /*ticker*/, ETickerChange /*what*/) {}
+    virtual void OnTickersAboutToBeRemoved(const std::unordered_set<const CStkTicker*>& /*tickers*/) { }
+    virtual void OnTickerChanged(CStkTicker& /*ticker*/, ETickerChange /*what*/) { }
     // A setting of the document (an option, the alert sound) changed.
-    virtual void OnSettingsChanged() {}
-    virtual void OnModifiedChanged(bool /*modified*/) {}
+    virtual void OnSettingsChanged() { }
+    virtual void OnModifiedChanged(bool /*modified*/) { }
 };

@@ -172,8 +172,7 @@ bool IsPriceText(std::string_view text)
         rest = text.substr(blank + 1);
     }
     double denominator = 0;
-    return TakeDigits(rest) && TakeChar(rest, '/') && TakeDigits(rest, &denominator) && rest.empty()
-        && denominator > 0;
+    return TakeDigits(rest) && TakeChar(rest, '/') && TakeDigits(rest, &denominator) && rest.empty() && denominator > 0;
 }
 
 bool ReadPriceTarget(std::string_view typed, CString& target)

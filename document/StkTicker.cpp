@@ -7,9 +7,13 @@ namespace {
 constexpr std::size_t kMinTradeBytes = 4;
 }
 
-CStkTicker::CStkTicker() : CStkTicker("") {}
+CStkTicker::CStkTicker()
+    : CStkTicker("")
+{
+}
 
-CStkTicker::CStkTicker(const char* symbol) : m_strSymbol(symbol)
+CStkTicker::CStkTicker(const char* symbol)
+    : m_strSymbol(symbol)
 {
     m_lvItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
     m_lvItem.pszText = m_strSymbol.c_str();
@@ -37,9 +41,8 @@ void CStkTicker::Serialize(CArchive& ar)
         AfxMessageBox("Unable to read ticker information.", MB_OK);
         return;
     }
-    ar >> m_bIndex >> m_bAlert >> m_lvItem.mask >> m_lvItem.iImage >> m_strSymbol >> m_strLast >> m_strChange
-        >> m_strVolume >> m_strHigh >> m_strLow >> m_strLastUpdated >> m_strHighTarget >> m_strLowTarget
-        >> m_bMutualFund;
+    ar >> m_bIndex >> m_bAlert >> m_lvItem.mask >> m_lvItem.iImage >> m_strSymbol >> m_strLast >> m_strChange >>
+        m_strVolume >> m_strHigh >> m_strLow >> m_strLastUpdated >> m_strHighTarget >> m_strLowTarget >> m_bMutualFund;
     if (m_nSchema >= 1) {
         std::int32_t count = ar.ReadCount(kMinTradeBytes);
         m_arrTrades.reserve(static_cast<std::size_t>(count));

@@ -14,8 +14,10 @@ namespace {
 // The smallest stored ticker: its schema word.
 constexpr std::size_t kMinTickerBytes = 4;
 
-constexpr unsigned kStdIndexStrings[] = { IDS_INDEX_COMPX, IDS_INDEX_INDU, IDS_INDEX_NYA, IDS_INDEX_INX,
-    IDS_INDEX_XAX, IDS_INDEX_OEX, IDS_INDEX_IUX, IDS_INDEX_MMX, IDS_INDEX_VLE, IDS_INDEX_WSX };
+constexpr unsigned kStdIndexStrings[] = {
+    IDS_INDEX_COMPX, IDS_INDEX_INDU, IDS_INDEX_NYA, IDS_INDEX_INX, IDS_INDEX_XAX,
+    IDS_INDEX_OEX,   IDS_INDEX_IUX,  IDS_INDEX_MMX, IDS_INDEX_VLE, IDS_INDEX_WSX
+};
 
 CString FileTitle(const CString& path)
 {
@@ -232,10 +234,10 @@ void CTavrinDoc::Serialize(CArchive& ar)
         AfxMessageBox("Unsupported document", MB_OK);
         return;
     }
-    ar >> m_nUpdateInterval >> m_bSkipWeekends >> m_nUpdateMode >> m_strMarketOpen >> m_strMarketClose
-        >> m_nUpdateInterval >> m_nMaxPerRequest >> m_bAskBeforeDelete >> m_bAutoSave >> m_bUpperCase
-        >> m_strProxyHost >> m_strProxyPort >> m_bUseProxy >> m_strServerAddr[0] >> m_strServerAddr[1]
-        >> m_nAlertFrequency >> m_nAlertType >> m_nAlertRepeat >> m_strAlertWave;
+    ar >> m_nUpdateInterval >> m_bSkipWeekends >> m_nUpdateMode >> m_strMarketOpen >> m_strMarketClose >>
+        m_nUpdateInterval >> m_nMaxPerRequest >> m_bAskBeforeDelete >> m_bAutoSave >> m_bUpperCase >> m_strProxyHost >>
+        m_strProxyPort >> m_bUseProxy >> m_strServerAddr[0] >> m_strServerAddr[1] >> m_nAlertFrequency >>
+        m_nAlertType >> m_nAlertRepeat >> m_strAlertWave;
     if (version == 1)
         ar >> m_strChartDuration >> m_strChartUnit >> m_strChartDir;
     std::int32_t count = ar.ReadCount(kMinTickerBytes);

@@ -16,6 +16,6 @@ void CTechChartInf::Serialize(CArchive& ar)
         AfxMessageBox("Unable to read techincal chart information.", MB_OK);
         return;
     }
-    ar >> m_strChartType >> m_strMovAvg1 >> m_strMovAvg2 >> m_strMovAvg3 >> m_strMacd >> m_strRoc >> m_strRsi
-        >> m_strSto >> m_strTimeHorizon >> m_nIndicator >> m_bLogScale;
+    ar >> m_strChartType >> m_strMovAvg1 >> m_strMovAvg2 >> m_strMovAvg3 >> m_strMacd >> m_strRoc >> m_strRsi >>
+        m_strSto >> m_strTimeHorizon >> m_nIndicator >> m_bLogScale;
 }

@@ -39,7 +39,7 @@ void CTickerArray::clear()
 
 std::size_t CTickerArray::Hash(std::string_view symbol)
 {
-    return std::hash<std::string_view>{}(symbol);
+    return std::hash<std::string_view> {}(symbol);
 }
 
 void CTickerArray::Reindex() const
@@ -47,7 +47,7 @@ void CTickerArray::Reindex() const
     std::size_t size = 16;
     while (size < 2 * m_items.size())
         size *= 2;
-    m_slots.assign(size, CSlot{});
+    m_slots.assign(size, CSlot {});
     m_nIndexed = 0;
     // In list order, so the first record of each symbol is the one that stays.
     for (const auto& item : m_items)
@@ -61,7 +61,7 @@ void CTickerArray::IndexIfFirst(CStkTicker* ticker) const
         // Grown by moving the slots over as they are: each symbol has one slot, so
         // which record is first does not change.
         const std::vector<CSlot> old = std::move(m_slots);
-        m_slots.assign(std::max<std::size_t>(16, 2 * old.size()), CSlot{});
+        m_slots.assign(std::max<std::size_t>(16, 2 * old.size()), CSlot {});
         const std::size_t mask = m_slots.size() - 1;
         for (const CSlot& slot : old) {
             if (!slot.ticker)

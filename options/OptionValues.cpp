@@ -75,7 +75,8 @@ void WriteUpdateInterval(CTavrinDoc& doc, std::uint32_t minutes)
     const std::int64_t milliseconds = std::int64_t { minutes } * 60000;
     if (milliseconds == doc.m_nUpdateInterval)
         return;
-    doc.m_nUpdateInterval = minutes == 0 ? 900000 : static_cast<std::int32_t>(std::min<std::int64_t>(milliseconds, INT_MAX));
+    doc.m_nUpdateInterval =
+        minutes == 0 ? 900000 : static_cast<std::int32_t>(std::min<std::int64_t>(milliseconds, INT_MAX));
 }
 
 bool WriteProxy(CTavrinDoc& doc, BOOL useProxy, const CString& host, const CString& port)

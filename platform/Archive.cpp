@@ -2,9 +2,16 @@
 
 #include "platform/Utf8.h"
 
-CArchive::CArchive() : m_mode(store) {}
+CArchive::CArchive()
+    : m_mode(store)
+{
+}
 
-CArchive::CArchive(std::string_view bytes) : m_mode(load), m_input(bytes) {}
+CArchive::CArchive(std::string_view bytes)
+    : m_mode(load)
+    , m_input(bytes)
+{
+}
 
 void CArchive::Need(std::uint64_t bytes) const
 {
@@ -31,14 +38,14 @@ std::uint32_t CArchive::ReadDword()
     Need(4);
     auto b = reinterpret_cast<const unsigned char*>(m_input.data() + m_pos);
     m_pos += 4;
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8)
-        | (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 CArchive& CArchive::operator<<(std::uint32_t value)
 {
     char b[4] = { static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-        static_cast<char>(value >> 24) };
+                  static_cast<char>(value >> 24) };
     m_output.append(b, 4);
     return *this;
 }
@@ -92,8 +99,8 @@ CArchive& CArchive::operator>>(CString& value)
     for (std::uint64_t i = 0; i < length; ++i) {
         std::uint32_t unit = ReadWord();
         if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length) {
-            std::uint16_t next = static_cast<std::uint16_t>(
-                static_cast<unsigned char>(m_input[m_pos]) | (static_cast<unsigned char>(m_input[m_pos + 1]) << 8));
+            std::uint16_t next = static_cast<std::uint16_t>(static_cast<unsigned char>(m_input[m_pos]) |
+                                                            (static_cast<unsigned char>(m_input[m_pos + 1]) << 8));
             if (next >= 0xDC00 && next < 0xE000) {
                 m_pos += 2;
                 ++i;

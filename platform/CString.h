@@ -10,10 +10,22 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : m_str(text ? text : "") {}
-    CString(std::string text) : m_str(std::move(text)) {}
-    CString(std::string_view text) : m_str(text) {}
-    CString(const char* text, int length) : m_str(text, static_cast<size_t>(length > 0 ? length : 0)) {}
+    CString(const char* text)
+        : m_str(text ? text : "")
+    {
+    }
+    CString(std::string text)
+        : m_str(std::move(text))
+    {
+    }
+    CString(std::string_view text)
+        : m_str(text)
+    {
+    }
+    CString(const char* text, int length)
+        : m_str(text, static_cast<size_t>(length > 0 ? length : 0))
+    {
+    }
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
@@ -45,14 +57,38 @@ public:
     std::string& str() { return m_str; }
     operator std::string_view() const { return m_str; }
 
-    CString& operator+=(const CString& other) { m_str += other.m_str; return *this; }
-    CString& operator+=(const char* other) { m_str += other; return *this; }
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator+=(const CString& other)
+    {
+        m_str += other.m_str;
+        return *this;
+    }
+    CString& operator+=(const char* other)
+    {
+        m_str += other;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
 
-    friend CString operator+(CString a, const CString& b) { a += b; return a; }
-    friend CString operator+(CString a, const char* b) { a += b; return a; }
+    friend CString operator+(CString a, const CString& b)
+    {
+        a += b;
+        return a;
+    }
+    friend CString operator+(CString a, const char* b)
+    {
+        a += b;
+        return a;
+    }
     friend CString operator+(const char* a, const CString& b) { return CString(a) += b; }
-    friend CString operator+(CString a, char b) { a += b; return a; }
+    friend CString operator+(CString a, char b)
+    {
+        a += b;
+        return a;
+    }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char* b) { return a.m_str == b; }

@@ -26,7 +26,7 @@ ClockFunction SetClock(ClockFunction clock)
 
 std::tm LocalTime(std::time_t when)
 {
-    std::tm result{};
+    std::tm result {};
     localtime_r(&when, &result);
     return result;
 }

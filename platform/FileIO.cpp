@@ -22,8 +22,8 @@ constexpr std::size_t kTemporaryDigits = 12;
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName)
 {
-    if (name.size() != targetName.size() + 2 + kTemporaryDigits || name.compare(0, targetName.size(), targetName) != 0
-        || name[targetName.size()] != '.' || name.back() != '~')
+    if (name.size() != targetName.size() + 2 + kTemporaryDigits ||
+        name.compare(0, targetName.size(), targetName) != 0 || name[targetName.size()] != '.' || name.back() != '~')
         return false;
     for (std::size_t i = targetName.size() + 1; i + 1 < name.size(); ++i) {
         if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
@@ -71,9 +71,9 @@ void RemoveStaleTemporaries(const std::string& target)
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && (info.st_size > 0 || now - info.st_mtime >= kNewSeconds))
+        struct stat info { };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            (info.st_size > 0 || now - info.st_mtime >= kNewSeconds))
             ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
@@ -83,7 +83,7 @@ void RemoveStaleTemporaries(const std::string& target)
 // Where a write of path lands: the file a link points to, so the link stays a link.
 std::string WriteTarget(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         std::error_code failed;
         const std::filesystem::path resolved = std::filesystem::canonical(path, failed);
@@ -114,7 +114,7 @@ public:
     // at, not what a link there points to.
     bool Create(const std::string& target)
     {
-        struct stat info {};
+        struct stat info { };
         const bool exists = ::lstat(target.c_str(), &info) == 0;
         if (exists && S_ISDIR(info.st_mode))
             return Fail(EISDIR);
@@ -166,7 +166,7 @@ public:
     {
         if (::fdatasync(m_fd) != 0)
             return Fail(errno);
-        struct stat info {};
+        struct stat info { };
         if (stamp && ::fstat(m_fd, &info) == 0)
             *stamp = StampOf(info);
         const int fd = m_fd;
@@ -216,7 +216,8 @@ bool IsWholePath(const CString& path, CString& error)
 
 // Writes bytes to a temporary file beside target and renames it over target. The
 // rename replaces the name target itself: a link there is replaced, not followed.
-bool WriteThroughTemporary(const std::string& target, const std::string& bytes, CString& error, CFileStamp* stamp = nullptr)
+bool WriteThroughTemporary(const std::string& target, const std::string& bytes, CString& error,
+                           CFileStamp* stamp = nullptr)
 {
     CTemporaryFile temporary;
     // First, so that the space a killed save held is free for this one.
@@ -242,7 +243,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
 {
     if (!IsWholePath(path, error))
         return false;
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = "it is a folder";
         return false;
@@ -300,7 +301,7 @@ bool ReplaceFileAtomically(const CString& path, const std::string& bytes, CStrin
 
 bool IsEnterableDirectory(const CString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (path.IsEmpty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
@@ -308,13 +309,13 @@ bool IsEnterableDirectory(const CString& path)
 
 bool IsExistingFile(const CString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return !path.IsEmpty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool ReadFileStamp(const CString& path, CFileStamp& stamp)
 {
-    struct stat info {};
+    struct stat info { };
     if (path.IsEmpty() || path.str().find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0)
         return false;
     stamp = StampOf(info);

@@ -86,8 +86,8 @@ CFileLock::EResult CFileLock::Lock(const CString& path, std::chrono::millisecond
         }
         // The holder may have saved meanwhile, renaming a new file over the one locked
         // here: then the lock guards nothing, and the new file is the one to lock.
-        struct stat locked {};
-        struct stat named {};
+        struct stat locked { };
+        struct stat named { };
         if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(locked, named)) {
             m_fd = fd;
             return EResult::Locked;
@@ -117,10 +117,10 @@ CFileLock::EResult CFileLock::CreateLocked(const CString& path, CString& error)
 
 void CFileLock::RemoveCreated(const CString& path)
 {
-    struct stat created {};
-    struct stat named {};
-    if (m_fd >= 0 && ::fstat(m_fd, &created) == 0 && created.st_size == 0 && ::lstat(path.c_str(), &named) == 0
-        && SameFile(created, named))
+    struct stat created { };
+    struct stat named { };
+    if (m_fd >= 0 && ::fstat(m_fd, &created) == 0 && created.st_size == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        SameFile(created, named))
         ::unlink(path.c_str());
 }
 

@@ -82,7 +82,9 @@ struct CMessageOnceScope::CSeen {
     std::vector<std::pair<CString, int>> messages; // each text shown, with its repeats
 };
 
-CMessageOnceScope::CMessageOnceScope(Report report) : m_pSeen(std::make_shared<CSeen>()), m_report(std::move(report))
+CMessageOnceScope::CMessageOnceScope(Report report)
+    : m_pSeen(std::make_shared<CSeen>())
+    , m_report(std::move(report))
 {
     std::lock_guard lock(g_handlerMutex);
     m_previous = g_handler;

@@ -48,7 +48,10 @@ MessageChoiceHandler SetMessageChoiceHandler(MessageChoiceHandler handler);
 // Installs a handler for the life of the object (tests, the command-line tool).
 class CMessageBoxScope {
 public:
-    explicit CMessageBoxScope(MessageBoxHandler handler) : m_previous(SetMessageBoxHandler(std::move(handler))) {}
+    explicit CMessageBoxScope(MessageBoxHandler handler)
+        : m_previous(SetMessageBoxHandler(std::move(handler)))
+    {
+    }
     ~CMessageBoxScope() { SetMessageBoxHandler(std::move(m_previous)); }
     CMessageBoxScope(const CMessageBoxScope&) = delete;
     CMessageBoxScope& operator=(const CMessageBoxScope&) = delete;
@@ -78,7 +81,10 @@ private:
 // Installs a choice handler for the life of the object (tests).
 class CMessageChoiceScope {
 public:
-    explicit CMessageChoiceScope(MessageChoiceHandler handler) : m_previous(SetMessageChoiceHandler(std::move(handler))) {}
+    explicit CMessageChoiceScope(MessageChoiceHandler handler)
+        : m_previous(SetMessageChoiceHandler(std::move(handler)))
+    {
+    }
     ~CMessageChoiceScope() { SetMessageChoiceHandler(std::move(m_previous)); }
     CMessageChoiceScope(const CMessageChoiceScope&) = delete;
     CMessageChoiceScope& operator=(const CMessageChoiceScope&) = delete;
@@ -90,7 +96,10 @@ private:
 // Installs a notice handler for the life of the object (tests).
 class CMessageNoticeScope {
 public:
-    explicit CMessageNoticeScope(MessageNoticeHandler handler) : m_previous(SetMessageNoticeHandler(std::move(handler))) {}
+    explicit CMessageNoticeScope(MessageNoticeHandler handler)
+        : m_previous(SetMessageNoticeHandler(std::move(handler)))
+    {
+    }
     ~CMessageNoticeScope() { SetMessageNoticeHandler(std::move(m_previous)); }
     CMessageNoticeScope(const CMessageNoticeScope&) = delete;
     CMessageNoticeScope& operator=(const CMessageNoticeScope&) = delete;

@@ -19,7 +19,10 @@ OpenExternalHandler SetOpenExternalHandler(OpenExternalHandler handler);
 // Installs a handler for the life of the object (tests).
 class COpenExternalScope {
 public:
-    explicit COpenExternalScope(OpenExternalHandler handler) : m_previous(SetOpenExternalHandler(std::move(handler))) {}
+    explicit COpenExternalScope(OpenExternalHandler handler)
+        : m_previous(SetOpenExternalHandler(std::move(handler)))
+    {
+    }
     ~COpenExternalScope() { SetOpenExternalHandler(std::move(m_previous)); }
     COpenExternalScope(const COpenExternalScope&) = delete;
     COpenExternalScope& operator=(const COpenExternalScope&) = delete;

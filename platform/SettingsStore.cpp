@@ -41,8 +41,8 @@ QSettings& Store()
         if (!g_file.isEmpty())
             g_settings = std::make_unique<QSettings>(g_file, QSettings::IniFormat);
         else
-            g_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, g_organisation,
-                g_application);
+            g_settings =
+                std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, g_organisation, g_application);
     }
     return *g_settings;
 }

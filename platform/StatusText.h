@@ -22,7 +22,10 @@ StatusTextSink SetUpdateTextSink(StatusTextSink sink);
 // Installs a message pane sink for the life of the object (tests).
 class CStatusTextScope {
 public:
-    explicit CStatusTextScope(StatusTextSink sink) : m_previous(SetStatusTextSink(std::move(sink))) {}
+    explicit CStatusTextScope(StatusTextSink sink)
+        : m_previous(SetStatusTextSink(std::move(sink)))
+    {
+    }
     ~CStatusTextScope() { SetStatusTextSink(std::move(m_previous)); }
     CStatusTextScope(const CStatusTextScope&) = delete;
     CStatusTextScope& operator=(const CStatusTextScope&) = delete;

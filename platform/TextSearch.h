@@ -47,4 +47,3 @@ private:
     std::string_view m_needle;
     std::array<unsigned char, 256> m_skip {};
 };
-

@@ -34,7 +34,7 @@ bool VerQueryValue(const CVersionResource& resource, const CString& subBlock, CS
 
 namespace {
 bool QueryString(const CVersionResource& resource, unsigned language, unsigned codePage, const char* name,
-    CString& value)
+                 CString& value)
 {
     CString key;
     key.Format("\\StringFileInfo\\%04x%04x\\%s", language, codePage, name);
@@ -52,9 +52,9 @@ bool ReadVersionInfo(CAppIdentity& identity, const CVersionResource& resource)
     unsigned codePage = first >> 16;
 
     CString company, product, version;
-    if (!QueryString(resource, language, codePage, "CompanyName", company)
-        || !QueryString(resource, language, codePage, "ProductName", product)
-        || !QueryString(resource, language, codePage, "ProductVersion", version))
+    if (!QueryString(resource, language, codePage, "CompanyName", company) ||
+        !QueryString(resource, language, codePage, "ProductName", product) ||
+        !QueryString(resource, language, codePage, "ProductVersion", version))
         return false;
 
     const char* text = version.c_str();

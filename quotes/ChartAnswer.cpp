@@ -11,11 +11,8 @@ namespace {
 // Sniffing, "image type pattern"), less the icon and BMP patterns, whose few bytes
 // a line of text can begin with. '?' in a pattern stands for any byte.
 constexpr std::array<std::string_view, 5> kImageStarts = {
-    std::string_view("GIF87a"),
-    std::string_view("GIF89a"),
-    std::string_view("\x89PNG\r\n\x1a\n", 8),
-    std::string_view("\xff\xd8\xff"),
-    std::string_view("RIFF????WEBPVP"),
+    std::string_view("GIF87a"),       std::string_view("GIF89a"),         std::string_view("\x89PNG\r\n\x1a\n", 8),
+    std::string_view("\xff\xd8\xff"), std::string_view("RIFF????WEBPVP"),
 };
 
 bool BeginsAsImage(std::string_view body)

@@ -2,7 +2,10 @@
 
 #include "platform/MessageBox.h"
 
-CFailureReports::CFailureReports(std::shared_ptr<CReplyReceiver> receiver) : m_pReceiver(std::move(receiver)) {}
+CFailureReports::CFailureReports(std::shared_ptr<CReplyReceiver> receiver)
+    : m_pReceiver(std::move(receiver))
+{
+}
 
 int CFailureReports::Report(const CString& text)
 {

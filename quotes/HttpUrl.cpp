@@ -19,8 +19,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 bool NeedsEncoding(unsigned char byte)
 {
-    return byte <= 0x20 || byte >= 0x7F || std::string_view("\"#<>\\^`{|}").find(static_cast<char>(byte)) !=
-                                                std::string_view::npos;
+    return byte <= 0x20 || byte >= 0x7F ||
+           std::string_view("\"#<>\\^`{|}").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 }
 

@@ -7,8 +7,8 @@
 #include "platform/CString.h"
 
 struct CHttpUrlParts {
-    CString m_strServer;     // host, without the port
-    CString m_strObject;     // path and query; "/" when the URL has none
+    CString m_strServer;        // host, without the port
+    CString m_strObject;        // path and query; "/" when the URL has none
     std::uint16_t m_nPort = 80; // 443 when an https URL names none
     bool m_bSecure = false;     // https
 };

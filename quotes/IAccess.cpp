@@ -33,7 +33,7 @@ void GlobalInit()
 std::string NoProxyList()
 {
     std::string list;
-    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    for (const char* name : { "no_proxy", "NO_PROXY" }) {
         if (const char* value = std::getenv(name); value && *value) {
             list = value;
             break;
@@ -160,7 +160,8 @@ BOOL CIAccess::OpenSession(const CString& proxy)
     // for that long fails the transfer. There is no limit on a whole transfer.
     const std::uint32_t idleMs = std::max(m_nSendTimeout, m_nReceiveTimeout);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::uint32_t>(1, (idleMs + 999) / 1000)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<std::uint32_t>(1, (idleMs + 999) / 1000)));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_nConnectTimeout));
     // https servers are checked against the system's certificate authorities (libcurl's
     // default). A user whose server has a certificate of a private authority names that

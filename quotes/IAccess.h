@@ -18,10 +18,10 @@
 
 // Time-outs and size bounds of a fetch. Fields, so tests can shorten them.
 struct CAccessLimits {
-    std::uint32_t m_nConnectTimeout = 120000;  // ms to establish the connection
-    std::uint32_t m_nSendTimeout = 60000;      // ms without progress while sending
-    std::uint32_t m_nReceiveTimeout = 60000;   // ms without progress while receiving
-    std::int64_t m_nMaxPageBytes = 64ll << 20; // a longer page fails the fetch
+    std::uint32_t m_nConnectTimeout = 120000;   // ms to establish the connection
+    std::uint32_t m_nSendTimeout = 60000;       // ms without progress while sending
+    std::uint32_t m_nReceiveTimeout = 60000;    // ms without progress while receiving
+    std::int64_t m_nMaxPageBytes = 64ll << 20;  // a longer page fails the fetch
     std::int64_t m_nMaxImageBytes = 32ll << 20; // a longer image fails the fetch
 };
 
@@ -96,6 +96,6 @@ private:
     long m_nStatusCode = 0;    // HTTP status of the last answer
     int m_nPageLength = 0;     // text length of the last page in the buffer
     bool m_bConnected = false; // between OpenConnection and CloseConnection of a page
-    std::atomic<bool> m_bCancel{false};
+    std::atomic<bool> m_bCancel { false };
     ErrorReporter m_report;
 };

@@ -140,7 +140,7 @@ int CInternetThread::Run()
 
 bool CInternetThread::Fetch(CReplyNote& note)
 {
-    const int requester = static_cast<int>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    const int requester = static_cast<int>(std::hash<std::thread::id> {}(std::this_thread::get_id()));
     CString url = m_strURL;
     bool answered = false;
     bool refused = false; // a chart answer that was no chart: said in the message pane
@@ -157,7 +157,8 @@ bool CInternetThread::Fetch(CReplyNote& note)
             // The first stock chart server's answer for a symbol it does not know sends
             // the fetch to the second, whatever its status.
             const CString answer(reinterpret_cast<const char*>(m_access.GetBuffer()));
-            if (!m_strAltURL.IsEmpty() && url == m_strURL && answer.Find(LoadResString(IDS_NOT_IN_COMPANY_TABLE)) >= 0) {
+            if (!m_strAltURL.IsEmpty() && url == m_strURL &&
+                answer.Find(LoadResString(IDS_NOT_IN_COMPANY_TABLE)) >= 0) {
                 m_access.CloseConnection();
                 m_access.FreeBuffer();
                 url = m_strAltURL;

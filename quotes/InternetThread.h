@@ -18,9 +18,9 @@
 
 // What became of a request answered with the empty reply.
 struct CReplyNote {
-    CString m_strTag;       // the request's tag (normalised)
-    CString m_strFailure;   // why the fetch, or the writing of its chart, failed; empty when nothing failed
-    CString m_strChartFile; // the chart image file written, if one was
+    CString m_strTag;        // the request's tag (normalised)
+    CString m_strFailure;    // why the fetch, or the writing of its chart, failed; empty when nothing failed
+    CString m_strChartFile;  // the chart image file written, if one was
     CString m_strFailedFile; // the chart image file that could not be written, if one was not
 };
 
@@ -58,7 +58,7 @@ public:
     // Releases the page buffer; called by the receiver while it handles a page reply.
     void FreeAccessBuffer() { m_access.FreeBuffer(); }
 
-    std::atomic<int> m_nUnanswered{0};
+    std::atomic<int> m_nUnanswered { 0 };
     CString m_strTag;
     CString m_strURL;
     CString m_strAltURL;
@@ -66,7 +66,7 @@ public:
     std::shared_ptr<CRequestQueue> m_pQueue; // stands where the document would: queue and settings
     std::shared_ptr<CSemaphore> m_hSemaphore;
     CIAccess m_access;
-    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bStop { false };
 
 private:
     int Run();
@@ -86,9 +86,9 @@ private:
     // What the report of the current request's failure gave: 0 none or nothing held,
     // above 0 failures held under its notice, -1 held under another worker's notice.
     int m_nHeldFailures = 0;
-    CString m_strChartDir; // taken with the request, under the lock
+    CString m_strChartDir;           // taken with the request, under the lock
     std::uint64_t m_nGeneration = 0; // the request's generation, read under the lock too
     std::thread m_thread;
-    std::atomic<bool> m_bEnded{false};
+    std::atomic<bool> m_bEnded { false };
     int m_nExitCode = 0;
 };

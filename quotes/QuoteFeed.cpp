@@ -17,9 +17,9 @@ constexpr const char* kQuotePath = "/money/quote/qc?symbols=";
 // The local time in the form of ctime, without its newline: "Mon May 12 10:15:30 1997".
 CString CtimeText(std::time_t when)
 {
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kDays[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static const char* const kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const std::tm tm = LocalTime(when);
     return FormatString("%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[tm.tm_wday % 7], kMonths[tm.tm_mon % 12], tm.tm_mday,
                         tm.tm_hour, tm.tm_min, tm.tm_sec, 1900 + tm.tm_year);
@@ -32,8 +32,10 @@ CString DropDollar(const CString& symbol)
 }
 
 CQuoteFeed::CQuoteFeed(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiver, CQuoteFeedObserver* observer)
-    : m_pDoc(doc), m_pReceiver(std::move(receiver)), m_pObserver(observer),
-      m_pFailures(std::make_shared<CFailureReports>(m_pReceiver))
+    : m_pDoc(doc)
+    , m_pReceiver(std::move(receiver))
+    , m_pObserver(observer)
+    , m_pFailures(std::make_shared<CFailureReports>(m_pReceiver))
 {
 }
 

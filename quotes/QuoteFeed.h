@@ -37,12 +37,16 @@ public:
     virtual ~CQuoteFeedObserver() = default;
     // The last outstanding reply arrived: repaint, then run the once-a-second status
     // step (countdown, alert tick). Never starts an update.
-    virtual void OnLastReply() {}
+    virtual void OnLastReply() { }
     // A page holding "Market Summary": show the summary view and hand it the page.
     // The summary is no longer pending once this returns.
     virtual void OnSummaryPage(const CString& page) { (void)page; }
     // A technical chart page (tag "TECH GRAPH:" + symbol): write its HTML page.
-    virtual void OnTechChartPage(const CString& symbol, const CString& page) { (void)symbol; (void)page; }
+    virtual void OnTechChartPage(const CString& symbol, const CString& page)
+    {
+        (void)symbol;
+        (void)page;
+    }
     // A request got the empty reply: its fetch or its chart file failed (and why), or
     // its chart image was written. Runs just before that reply is counted.
     virtual void OnEmptyReply(const CReplyNote& note) { (void)note; }
@@ -131,7 +135,7 @@ public:
     std::vector<std::unique_ptr<CInternetThread>> m_arrWorkers; // the running pool
     int m_nWorkers = 0;                                         // 4 x processors
     std::shared_ptr<CSemaphore> m_hSemaphore;                   // the pool's wake-ups
-    int m_nOutstanding = 0;           // requests queued and not yet answered
+    int m_nOutstanding = 0;                                     // requests queued and not yet answered
     int m_nFailed = 0;                // requests whose fetch or chart file failed (the owner resets it)
     std::time_t m_timeLastUpdate = 0; // start of the last full refresh
     BOOL m_bSummaryPending = FALSE;   // a summary was asked for and not yet shown

@@ -8,6 +8,6 @@ class CInternetThread;
 
 class CReadMsg {
 public:
-    CString m_strPage;                   // the fetched page
+    CString m_strPage;                    // the fetched page
     CInternetThread* m_pThread = nullptr; // the worker that fetched it
 };

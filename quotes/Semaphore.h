@@ -7,7 +7,10 @@
 
 class CSemaphore {
 public:
-    explicit CSemaphore(int maximum) : m_nMaximum(maximum > 0 ? maximum : 1) {}
+    explicit CSemaphore(int maximum)
+        : m_nMaximum(maximum > 0 ? maximum : 1)
+    {
+    }
 
     // Adds count (clamped at the maximum) and wakes as many waiters.
     void Release(int count = 1);

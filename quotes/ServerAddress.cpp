@@ -9,8 +9,8 @@
 
 namespace {
 const CString kSection = "Settings/Servers";
-const std::array<const char*, 7> kEntries = {"Server0", "Server1", "Server2", "Server3", "Server4",
-                                             "FundChartHost", "TechChartHost"};
+const std::array<const char*, 7> kEntries = { "Server0", "Server1",       "Server2",      "Server3",
+                                              "Server4", "FundChartHost", "TechChartHost" };
 // Values of the two built-in hosts; the ports are those tavrin-services listens on.
 const char* const kFundChartHost = "127.0.0.1:8615";
 const char* const kTechChartHost = "127.0.0.1:8616";

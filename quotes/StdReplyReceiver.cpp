@@ -1,6 +1,9 @@
 #include "quotes/StdReplyReceiver.h"
 
-CStdReplyReceiver::CStdReplyReceiver() : m_owner(std::this_thread::get_id()) {}
+CStdReplyReceiver::CStdReplyReceiver()
+    : m_owner(std::this_thread::get_id())
+{
+}
 
 bool CStdReplyReceiver::Call(std::function<void()> task)
 {
@@ -10,7 +13,7 @@ bool CStdReplyReceiver::Call(std::function<void()> task)
         task();
         return true;
     }
-    CPending pending{std::move(task)};
+    CPending pending { std::move(task) };
     std::unique_lock lock(m_lock);
     if (m_bClosed)
         return false;

@@ -24,8 +24,8 @@ struct CAccelEntry {
 };
 
 struct CToolBarEntry {
-    unsigned nId;          // 0 for a separator
-    const char* pszImage;  // image name in the resource file
+    unsigned nId;         // 0 for a separator
+    const char* pszImage; // image name in the resource file
 };
 
 // Menu resource 128: the popups of the main menu.

@@ -60,7 +60,7 @@ int TradingDayOnOrBefore(int day)
 
 SDate AddMonths(const SDate& date, int months)
 {
-    static constexpr std::array<int, 12> kLength{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr std::array<int, 12> kLength { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     int index = date.m_nYear * 12 + (date.m_nMonth - 1) + months;
     SDate result;
     result.m_nYear = index / 12;
@@ -74,10 +74,10 @@ SDate AddMonths(const SDate& date, int months)
 SLocalMoment LocalMomentOf(TimePoint when)
 {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&t, &local);
     SLocalMoment moment;
-    moment.m_nDay = DaysFromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+    moment.m_nDay = DaysFromCivil({ local.tm_year + 1900, local.tm_mon + 1, local.tm_mday });
     moment.m_nMinuteOfDay = local.tm_hour * 60 + local.tm_min;
     moment.m_nSecond = local.tm_sec;
     return moment;
@@ -101,19 +101,19 @@ int UsEasternOffset(long long utcSeconds)
 {
     const int year = CivilFromDays(MomentAtOffset(utcSeconds, -5 * 3600).m_nDay).m_nYear;
     const auto sunday = [year](int month, int nth) {
-        const int first = DaysFromCivil({year, month, 1});
+        const int first = DaysFromCivil({ year, month, 1 });
         return first + (7 - WeekdayOf(first)) % 7 + 7 * (nth - 1);
     };
-    const long long summerFrom = sunday(3, 2) * 86400LL + 7 * 3600;  // 2:00 EST
+    const long long summerFrom = sunday(3, 2) * 86400LL + 7 * 3600;   // 2:00 EST
     const long long summerUntil = sunday(11, 1) * 86400LL + 6 * 3600; // 2:00 EDT
     return utcSeconds >= summerFrom && utcSeconds < summerUntil ? -4 * 3600 : -5 * 3600;
 }
 
 namespace {
-constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<const char*, 12> kMonthCaps{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<const char*, 12> kMonthNames { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+constexpr std::array<const char*, 12> kMonthCaps { "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
 }
 
 std::string FormatLongDate(int day)

@@ -15,7 +15,7 @@ struct SDate {
 
 // Where a moment lies: its local day, and the minute of that day.
 struct SLocalMoment {
-    int m_nDay = 0;        // days since 1970-01-01
+    int m_nDay = 0;         // days since 1970-01-01
     int m_nMinuteOfDay = 0; // 0..1439
     int m_nSecond = 0;
 };

@@ -8,8 +8,22 @@
 #include <vector>
 
 enum EColour : std::uint8_t {
-    kWhite, kBlack, kGrid, kBlue, kRed, kGreen, kOrange, kPurple,
-    kTeal, kPanel, kDarkGrey, kBrown, kMagenta, kNavy, kOlive, kLightBlue,
+    kWhite,
+    kBlack,
+    kGrid,
+    kBlue,
+    kRed,
+    kGreen,
+    kOrange,
+    kPurple,
+    kTeal,
+    kPanel,
+    kDarkGrey,
+    kBrown,
+    kMagenta,
+    kNavy,
+    kOlive,
+    kLightBlue,
     kColourCount
 };
 

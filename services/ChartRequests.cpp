@@ -55,15 +55,15 @@ struct SIndicatorInfo {
     const char* m_form;
 };
 
-constexpr std::array<SIndicatorInfo, 7> kIndicators{{
-    {EIndicator::None, "", "", 0, "", ""},
-    {EIndicator::Volume, "vol", "VOLUME", 0, "", ""},
-    {EIndicator::OnBalanceVolume, "obv", "ON BALANCE VOLUME", 0, "", ""},
-    {EIndicator::Stochastics, "sto", "STOCHASTICS", 4, "15-1-5-5", "four numbers such as 15-1-5-5"},
-    {EIndicator::Rsi, "rsi", "WILDER'S RSI", 1, "14", "a number of days from 2 to 100 such as 14"},
-    {EIndicator::Macd, "macd", "MACD", 3, "12-25-9", "three numbers such as 12-25-9, the first below the second"},
-    {EIndicator::RateOfChange, "roc", "PRICE RATE OF CHANGE", 2, "16-8", "two numbers such as 16-8"},
-}};
+constexpr std::array<SIndicatorInfo, 7> kIndicators { {
+    { EIndicator::None, "", "", 0, "", "" },
+    { EIndicator::Volume, "vol", "VOLUME", 0, "", "" },
+    { EIndicator::OnBalanceVolume, "obv", "ON BALANCE VOLUME", 0, "", "" },
+    { EIndicator::Stochastics, "sto", "STOCHASTICS", 4, "15-1-5-5", "four numbers such as 15-1-5-5" },
+    { EIndicator::Rsi, "rsi", "WILDER'S RSI", 1, "14", "a number of days from 2 to 100 such as 14" },
+    { EIndicator::Macd, "macd", "MACD", 3, "12-25-9", "three numbers such as 12-25-9, the first below the second" },
+    { EIndicator::RateOfChange, "roc", "PRICE RATE OF CHANGE", 2, "16-8", "two numbers such as 16-8" },
+} };
 
 const SIndicatorInfo& InfoOf(EIndicator indicator)
 {
@@ -77,7 +77,7 @@ std::optional<std::vector<int>> IndicatorParams(EIndicator indicator, std::strin
 {
     const SIndicatorInfo& info = InfoOf(indicator);
     if (info.m_nParams == 0)
-        return std::vector<int>{};
+        return std::vector<int> {};
     const std::string value(Trim(text).empty() ? std::string_view(info.m_defaults) : Trim(text));
     const int low = indicator == EIndicator::Rsi ? 2 : 1;
     auto numbers = NumberList(value, info.m_nParams, low, 100);
@@ -103,7 +103,7 @@ std::optional<int> CountOf(std::string_view text, std::string_view unit)
 {
     std::string_view count = text;
     const std::string plural = std::string(unit) + "s";
-    for (std::string_view suffix : {std::string_view(plural), unit}) {
+    for (std::string_view suffix : { std::string_view(plural), unit }) {
         if (count.size() > suffix.size() && count.substr(count.size() - suffix.size()) == suffix) {
             count.remove_suffix(suffix.size());
             break;
@@ -193,7 +193,7 @@ CParsed<SStockChartRequest> ParseStockChartPath(std::string_view path)
     } else {
         const auto dash = path.rfind('-');
         chart.m_symbols.push_back(std::string(path.substr(0, dash)));
-        suffix = dash == std::string_view::npos ? std::string_view{} : path.substr(dash + 1);
+        suffix = dash == std::string_view::npos ? std::string_view {} : path.substr(dash + 1);
     }
     if (chart.m_symbols.size() > kMaxComparedSymbols)
         return Result::Error("Bad chart request: a comparison holds at most six symbols.");

@@ -14,7 +14,10 @@
 template <typename T>
 class CParsed {
 public:
-    CParsed(T value) : m_value(std::move(value)) {}
+    CParsed(T value)
+        : m_value(std::move(value))
+    {
+    }
     static CParsed Error(std::string message) { return CParsed(std::move(message), 0); }
     explicit operator bool() const { return std::holds_alternative<T>(m_value); }
     const T& operator*() const { return std::get<T>(m_value); }
@@ -22,7 +25,10 @@ public:
     const std::string& error() const { return std::get<std::string>(m_value); }
 
 private:
-    CParsed(std::string message, int) : m_value(std::move(message)) {}
+    CParsed(std::string message, int)
+        : m_value(std::move(message))
+    {
+    }
     std::variant<T, std::string> m_value;
 };
 
@@ -52,7 +58,7 @@ enum class EIndicator { None, Volume, OnBalanceVolume, Stochastics, Rsi, Macd, R
 struct STechChartRequest {
     std::string m_strSymbol; // as requested
     EChartType m_type = EChartType::Bar;
-    std::array<int, 3> m_movingAverages{0, 0, 0}; // days; 0 for none
+    std::array<int, 3> m_movingAverages { 0, 0, 0 }; // days; 0 for none
     int m_nMonths = 6;
     bool m_bLogScale = false;
     EIndicator m_indicator = EIndicator::None;
@@ -72,7 +78,7 @@ struct STechImage {
     int m_nWidth = 640;
     int m_nHeight = 288;
     EChartType m_type = EChartType::Bar;
-    std::array<int, 3> m_movingAverages{0, 0, 0};
+    std::array<int, 3> m_movingAverages { 0, 0, 0 };
     bool m_bLogScale = false;
     EIndicator m_indicator = EIndicator::None;
     std::vector<int> m_params;

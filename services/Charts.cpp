@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 6> kSeriesColours{kBlue, kRed, kGreen, kOrange, kPurple, kTeal};
-constexpr std::array<std::uint8_t, 3> kAverageColours{kOrange, kMagenta, kTeal};
+constexpr std::array<std::uint8_t, 6> kSeriesColours { kBlue, kRed, kGreen, kOrange, kPurple, kTeal };
+constexpr std::array<std::uint8_t, 3> kAverageColours { kOrange, kMagenta, kTeal };
 constexpr int kScaleWidth = 52; // room for the price scale on the right
 
 struct SArea {
@@ -22,7 +22,9 @@ struct SArea {
 // Maps values to rows of an area, linearly or logarithmically.
 class CValueScale {
 public:
-    CValueScale(double low, double high, const SArea& area, bool log = false) : m_area(area), m_bLog(log)
+    CValueScale(double low, double high, const SArea& area, bool log = false)
+        : m_area(area)
+        , m_bLog(log)
     {
         if (m_bLog) {
             low = std::max(low, 1e-6);
@@ -38,8 +40,9 @@ public:
     }
     int Y(double value) const
     {
-        const double f = m_bLog ? (std::log(std::max(value, 1e-6)) - std::log(m_dLow)) / (std::log(m_dHigh) - std::log(m_dLow))
-                                : (value - m_dLow) / (m_dHigh - m_dLow);
+        const double f =
+            m_bLog ? (std::log(std::max(value, 1e-6)) - std::log(m_dLow)) / (std::log(m_dHigh) - std::log(m_dLow))
+                   : (value - m_dLow) / (m_dHigh - m_dLow);
         return m_area.m_nBottom - static_cast<int>(std::lround(f * (m_area.m_nBottom - m_area.m_nTop)));
     }
     double Low() const { return m_dLow; }
@@ -63,7 +66,7 @@ double NiceStep(double range, int ticks)
 {
     const double raw = range / std::max(ticks, 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    for (double m : { 1.0, 2.0, 2.5, 5.0, 10.0 })
         if (m * magnitude >= raw)
             return m * magnitude;
     return 10 * magnitude;
@@ -130,8 +133,8 @@ void DrawDateAxis(CImage& image, const SArea& area, const std::vector<int>& days
             image.Set(x, y, kGrid);
         if (!labels)
             continue;
-        static constexpr std::array<const char*, 12> kMonths{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+        static constexpr std::array<const char*, 12> kMonths { "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
         const std::string text = b.m_nMonth == 1 || monthsPerLabel == 12
                                      ? std::to_string(b.m_nYear)
                                      : kMonths[static_cast<std::size_t>(b.m_nMonth - 1)];
@@ -176,7 +179,8 @@ std::vector<int> DaysOf(const std::vector<SBar>& bars)
 void DrawBars(CImage& image, const SArea& area, const CValueScale& scale, const std::vector<SBar>& bars,
               EChartType type)
 {
-    const double perBar = static_cast<double>(area.Width()) / static_cast<double>(std::max<std::size_t>(bars.size(), 1));
+    const double perBar =
+        static_cast<double>(area.Width()) / static_cast<double>(std::max<std::size_t>(bars.size(), 1));
     if (type == EChartType::Line || perBar < 2.0) {
         int px = -1;
         int py = -1;
@@ -250,7 +254,7 @@ std::pair<double, double> PriceRange(const std::vector<SBar>& bars)
         low = std::min(low, bar.m_dLow);
         high = std::max(high, bar.m_dHigh);
     }
-    return {low, high};
+    return { low, high };
 }
 
 std::pair<double, double> SeriesRange(const std::vector<const CSeries*>& series)
@@ -264,8 +268,8 @@ std::pair<double, double> SeriesRange(const std::vector<const CSeries*>& series)
                 high = std::max(high, v);
             }
     if (low > high)
-        return {0, 1};
-    return {low, high};
+        return { 0, 1 };
+    return { low, high };
 }
 
 CSeries Slice(const CSeries& values, std::size_t from)
@@ -337,7 +341,7 @@ CImage DrawPriceChart(const SChartSeries& series, EChartUnit unit, bool withVolu
     DrawHeader(image, instrument.m_strSymbol + "  " + instrument.m_strName + "  " + UnitWord(unit),
                PriceOf(instrument, bars.back().m_dClose) + "  " + DateText(bars.back().m_nDay));
 
-    const SArea price{6, 24, width - kScaleWidth, height - (withVolume ? 86 : 20)};
+    const SArea price { 6, 24, width - kScaleWidth, height - (withVolume ? 86 : 20) };
     const auto [low, high] = PriceRange(bars);
     const CValueScale scale(low - (high - low) * 0.05, high + (high - low) * 0.05, price);
     DrawValueScale(image, price, scale);
@@ -346,7 +350,7 @@ CImage DrawPriceChart(const SChartSeries& series, EChartUnit unit, bool withVolu
     image.Frame(price.m_nLeft, price.m_nTop, price.m_nRight, price.m_nBottom, kDarkGrey);
 
     if (withVolume) {
-        const SArea volume{6, price.m_nBottom + 8, width - kScaleWidth, height - 16};
+        const SArea volume { 6, price.m_nBottom + 8, width - kScaleWidth, height - 16 };
         DrawDateAxis(image, volume, DaysOf(bars), true);
         DrawVolumeBars(image, volume, bars);
         image.Frame(volume.m_nLeft, volume.m_nTop, volume.m_nRight, volume.m_nBottom, kDarkGrey);
@@ -393,7 +397,7 @@ CImage DrawComparisonChart(const std::vector<SChartSeries>& series, EChartUnit u
     const std::string right = std::string(UnitWord(unit)) + " % CHANGE  " + DateText(days.back());
     image.Text(width - CImage::TextWidth(right) - 6, 5, right, kBlack);
 
-    const SArea area{6, 24, width - kScaleWidth, height - 20};
+    const SArea area { 6, 24, width - kScaleWidth, height - 20 };
     const auto [low, high] = SeriesRange(all);
     const CValueScale scale(std::min(low, 0.0) - 1, std::max(high, 0.0) + 1, area);
     DrawValueScale(image, area, scale, "%");
@@ -415,11 +419,11 @@ CImage DrawIntradayChart(const SInstrument& instrument, const SIntraday& intrada
     const double change = last - intraday.m_dPreviousClose;
     DrawHeader(image, instrument.m_strName, DecimalPriceText(last, 2) + " " + DecimalChangeText(change, 2));
 
-    const SArea area{6, 24, width - kScaleWidth - 8, height - 20};
-    const double low = std::min(*std::min_element(intraday.m_prices.begin(), intraday.m_prices.end()),
-                                intraday.m_dPreviousClose);
-    const double high = std::max(*std::max_element(intraday.m_prices.begin(), intraday.m_prices.end()),
-                                 intraday.m_dPreviousClose);
+    const SArea area { 6, 24, width - kScaleWidth - 8, height - 20 };
+    const double low =
+        std::min(*std::min_element(intraday.m_prices.begin(), intraday.m_prices.end()), intraday.m_dPreviousClose);
+    const double high =
+        std::max(*std::max_element(intraday.m_prices.begin(), intraday.m_prices.end()), intraday.m_dPreviousClose);
     const CValueScale scale(low - (high - low) * 0.05, high + (high - low) * 0.05, area);
     DrawValueScale(image, area, scale);
     const std::size_t minutes = kSessionMinutes + 1;
@@ -457,7 +461,7 @@ CImage DrawTechPanel(const STechImage& panel, const SInstrument& instrument, con
     CImage image(panel.m_nWidth, panel.m_nHeight);
     const std::size_t start = TechWindowStart(bars, panel.m_nMonths);
     const std::vector<SBar> window(bars.begin() + static_cast<std::ptrdiff_t>(start), bars.end());
-    const SArea area{6, 16, panel.m_nWidth - kScaleWidth, panel.m_nHeight - 16};
+    const SArea area { 6, 16, panel.m_nWidth - kScaleWidth, panel.m_nHeight - 16 };
     if (area.m_nBottom - area.m_nTop < 10 || window.empty())
         return image;
     const std::vector<int> days = DaysOf(window);
@@ -533,31 +537,30 @@ CImage DrawTechPanel(const STechImage& panel, const SInstrument& instrument, con
             lines.emplace_back(Slice(sto.m_k, start), kBlue);
             lines.emplace_back(Slice(sto.m_d, start), kRed);
             lines.emplace_back(Slice(sto.m_slowD, start), kGreen);
-            references = {20, 80};
+            references = { 20, 80 };
             break;
         }
         case EIndicator::Rsi:
             lines.emplace_back(Slice(WilderRsi(closes, p[0]), start), kPurple);
-            references = {30, 70};
+            references = { 30, 70 };
             break;
         case EIndicator::Macd: {
             const SMacd macd = Macd(closes, p[0], p[1], p[2]);
             histogram = Slice(macd.m_histogram, start);
             lines.emplace_back(Slice(macd.m_line, start), kBlue);
             lines.emplace_back(Slice(macd.m_signal, start), kRed);
-            references = {0};
+            references = { 0 };
             break;
         }
         case EIndicator::RateOfChange: {
             const SRateOfChange roc = RateOfChange(closes, p[0], p[1]);
             lines.emplace_back(Slice(roc.m_roc, start), kBlue);
             lines.emplace_back(Slice(roc.m_signal, start), kRed);
-            references = {0};
+            references = { 0 };
             break;
         }
         case EIndicator::None:
-        case EIndicator::Volume:
-            break;
+        case EIndicator::Volume: break;
         }
         std::vector<const CSeries*> ranges;
         for (const auto& line : lines)

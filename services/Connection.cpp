@@ -75,7 +75,10 @@ void CRequestArrival::Reset()
     m_nNeeded = 0;
 }
 
-SConnection::SConnection(int fd) : m_fd(fd) {}
+SConnection::SConnection(int fd)
+    : m_fd(fd)
+{
+}
 
 SConnection::~SConnection()
 {
@@ -112,12 +115,12 @@ bool SConnection::Send(std::string_view more)
     iovec parts[2];
     std::size_t count = 0;
     if (!unsent.empty())
-        parts[count++] = {const_cast<char*>(unsent.data()), unsent.size()};
+        parts[count++] = { const_cast<char*>(unsent.data()), unsent.size() };
     if (!more.empty())
-        parts[count++] = {const_cast<char*>(more.data()), more.size()};
+        parts[count++] = { const_cast<char*>(more.data()), more.size() };
     if (count == 0)
         return true;
-    msghdr message{};
+    msghdr message {};
     message.msg_iov = parts;
     message.msg_iovlen = count;
     ssize_t n = 0;
@@ -148,7 +151,8 @@ void SConnection::Keep(std::string_view bytes)
 }
 
 CRequestStream::CRequestStream(SConnection& connection, SteadyTime readDeadline)
-    : m_connection(connection), m_readDeadline(readDeadline)
+    : m_connection(connection)
+    , m_readDeadline(readDeadline)
 {
 }
 
@@ -161,7 +165,7 @@ bool CRequestStream::is_readable() const
 {
     if (m_nTaken < m_connection.m_strPending.size())
         return true;
-    pollfd wait{m_connection.m_fd, POLLIN, 0};
+    pollfd wait { m_connection.m_fd, POLLIN, 0 };
     int ready = 0;
     CRunSlots::StepAside([&] { ready = poll(&wait, 1, MillisecondsUntil(m_readDeadline)); });
     return ready > 0;
@@ -238,7 +242,7 @@ bool CRequestStream::Fill()
         // What the client has been told so far (a 100 Continue) goes before the wait.
         if (!m_connection.Send())
             return false;
-        pollfd wait{m_connection.m_fd, POLLIN, 0};
+        pollfd wait { m_connection.m_fd, POLLIN, 0 };
         int ready = 0;
         CRunSlots::StepAside([&] { ready = poll(&wait, 1, left); });
         if (ready == 0 || (ready < 0 && errno != EINTR))

@@ -24,7 +24,10 @@ int MillisecondsUntil(SteadyTime when);
 // request thread reads the rest.
 class CRequestArrival {
 public:
-    explicit CRequestArrival(std::size_t limit) : m_nLimit(limit) {}
+    explicit CRequestArrival(std::size_t limit)
+        : m_nLimit(limit)
+    {
+    }
 
     // bytes: what has arrived, from the request's first byte on.
     bool Complete(std::string_view bytes);
@@ -79,10 +82,11 @@ struct SConnection {
     int m_nLocalPort = 0;
 
     std::string m_strPending; // read from the socket, not yet taken by a request
-    CRequestArrival m_arrival{kWaitLimit};
+    CRequestArrival m_arrival { kWaitLimit };
     bool m_bRequestBegun = false; // bytes of the next request have arrived (or the connection is new)
-    SteadyTime m_deadline;        // when what it waits for must have happened (the whole request, the whole answer, the next request)
-    int m_nServed = 0;            // requests answered
+    SteadyTime
+        m_deadline; // when what it waits for must have happened (the whole request, the whole answer, the next request)
+    int m_nServed = 0;             // requests answered
     bool m_bCloseWhenSent = false; // its last answer: the connection closes once the output is sent
 
     // The server's bookkeeping, under its lock.
@@ -91,7 +95,7 @@ struct SConnection {
     bool m_bExpired = false;                  // given up at its deadline: the next request thread to take it closes it
 
 private:
-    std::string m_strOut;      // the answer's bytes not yet taken by the socket, from m_nOutSent on
+    std::string m_strOut; // the answer's bytes not yet taken by the socket, from m_nOutSent on
     std::size_t m_nOutSent = 0;
 };
 

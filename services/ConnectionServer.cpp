@@ -24,7 +24,7 @@ namespace {
 class CRunAtOnce : public httplib::TaskQueue {
 public:
     void enqueue(std::function<void()> fn) override { fn(); }
-    void shutdown() override {}
+    void shutdown() override { }
 };
 
 // The socket events that mean what a connection waits for has come (or the
@@ -43,27 +43,27 @@ thread_local bool t_bHeadRead = false;
 } // namespace
 
 CConnectionServer::CConnectionServer(const SConnectionLimits& limits)
-    : m_limits(limits),
-      m_runSlots(std::min(CRunSlots::ForThisMachine(), std::max(limits.m_nThreads, 1)), [this] { Nudge(); })
+    : m_limits(limits)
+    , m_runSlots(std::min(CRunSlots::ForThisMachine(), std::max(limits.m_nThreads, 1)), [this] { Nudge(); })
 {
     m_nEpoll = epoll_create1(EPOLL_CLOEXEC);
     m_nStop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_nYield = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
     if (m_nEpoll < 0 || m_nStop < 0 || m_nYield < 0) {
         const int error = errno;
-        for (const int fd : {m_nEpoll, m_nStop, m_nYield})
+        for (const int fd : { m_nEpoll, m_nStop, m_nYield })
             if (fd >= 0)
                 close(fd);
         throw std::system_error(error, std::generic_category(), "cannot set up the connection watch");
     }
     // Level-triggered and never read: once it is written, every request thread's
     // wait returns it.
-    epoll_event stop{};
+    epoll_event stop {};
     stop.events = EPOLLIN;
     stop.data.ptr = nullptr;
     epoll_ctl(m_nEpoll, EPOLL_CTL_ADD, m_nStop, &stop);
     // Level-triggered and read one by one: each nudge wakes one request thread.
-    epoll_event yield{};
+    epoll_event yield {};
     yield.events = EPOLLIN;
     yield.data.ptr = &m_nYield;
     epoll_ctl(m_nEpoll, EPOLL_CTL_ADD, m_nYield, &yield);
@@ -165,7 +165,7 @@ bool CConnectionServer::process_and_close_socket(socket_t sock)
     connection.m_bRequestBegun = true;
     connection.m_eWait = EWait::Request;
     connection.m_deadline = std::chrono::steady_clock::now() + m_limits.m_requestTimeout;
-    epoll_event event{};
+    epoll_event event {};
     event.events = EventsFor(EWait::Request);
     event.data.ptr = &connection;
     // Under the lock, so that a request thread whose watch fires at once takes it
@@ -182,7 +182,7 @@ void CConnectionServer::Work()
 {
     m_runSlots.Enter();
     for (;;) {
-        epoll_event event{};
+        epoll_event event {};
         const int count = epoll_wait(m_nEpoll, &event, 1, -1);
         if (count < 0 && errno == EINTR)
             continue;
@@ -290,7 +290,8 @@ void CConnectionServer::Answer(SConnection& connection)
     // The next request's deadline runs from its first byte, here from now; without
     // a byte of it the connection may stay idle for the keep-alive time.
     connection.m_bRequestBegun = !connection.m_strPending.empty();
-    connection.m_deadline = now + (connection.m_bRequestBegun ? m_limits.m_requestTimeout : m_limits.m_keepAliveTimeout);
+    connection.m_deadline =
+        now + (connection.m_bRequestBegun ? m_limits.m_requestTimeout : m_limits.m_keepAliveTimeout);
     // A next request sent with this one waits for the connection's next turn, after
     // the connections already waiting, and for room for its answer.
     Await(connection, connection.m_arrival.Complete(connection.m_strPending) ? EWait::Room : EWait::Request,
@@ -307,7 +308,7 @@ void CConnectionServer::Await(SConnection& connection, EWait wait, SteadyTime de
             SetTimer(connection);
             // From here on another thread may take it: the lock orders what this
             // thread did with it before what that thread does.
-            epoll_event event{};
+            epoll_event event {};
             event.events = EventsFor(wait);
             event.data.ptr = &connection;
             if (epoll_ctl(m_nEpoll, EPOLL_CTL_MOD, connection.m_fd, &event) == 0)
@@ -325,7 +326,7 @@ void CConnectionServer::Close(SConnection& connection)
     {
         std::lock_guard lock(m_mutex);
         if (connection.m_timerAt != SteadyTime::max())
-            m_deadlines.erase({connection.m_timerAt, &connection});
+            m_deadlines.erase({ connection.m_timerAt, &connection });
         owned = std::move(m_connections.extract(&connection).mapped());
         if (m_bStopping && m_connections.empty())
             m_changed.notify_all();
@@ -341,7 +342,7 @@ void CConnectionServer::SetTimer(SConnection& connection)
     if (connection.m_deadline >= connection.m_timerAt)
         return;
     if (connection.m_timerAt != SteadyTime::max())
-        m_deadlines.erase({connection.m_timerAt, &connection});
+        m_deadlines.erase({ connection.m_timerAt, &connection });
     m_deadlines.emplace(connection.m_deadline, &connection);
     connection.m_timerAt = connection.m_deadline;
     if (connection.m_deadline < m_wakeAt)

@@ -94,11 +94,12 @@ private:
 
     // Guards the connections, the deadlines and the state below.
     std::mutex m_mutex;
-    std::condition_variable m_changed; // a deadline sooner than the deadline thread knows of; a connection closed while stopping
+    std::condition_variable
+        m_changed; // a deadline sooner than the deadline thread knows of; a connection closed while stopping
     std::unordered_map<SConnection*, std::unique_ptr<SConnection>> m_connections;
     std::set<std::pair<SteadyTime, SConnection*>> m_deadlines;
     SteadyTime m_wakeAt = SteadyTime::max(); // when the deadline thread next wakes by itself
-    std::atomic<bool> m_bStopping{false}; // also read without the lock, as a hint
+    std::atomic<bool> m_bStopping { false }; // also read without the lock, as a hint
     bool m_bShutDown = false;
     bool m_bThreadsEnd = false;
 

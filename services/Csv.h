@@ -16,7 +16,10 @@ struct SCsvRecord {
 
 class CCsvReader {
 public:
-    explicit CCsvReader(std::string_view text) : m_text(text) {}
+    explicit CCsvReader(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     // The next record into record: true when one was read; false at the end of the
     // text, or on a malformed record, with error saying what ("line 3: ...").

@@ -12,7 +12,11 @@
 #include <string>
 #include <thread>
 
-CFaults::CFaults(const SFaultConfig& config) : m_config(config), m_random(config.m_nSeed) {}
+CFaults::CFaults(const SFaultConfig& config)
+    : m_config(config)
+    , m_random(config.m_nSeed)
+{
+}
 
 EFault CFaults::Next()
 {
@@ -47,11 +51,12 @@ bool ResetConnection(const std::string& remoteAddr, int remotePort, int localPor
         int peerPort = 0;
         int ownPort = 0;
         if (!SocketEnd(static_cast<int>(fd), true, peerAddr, peerPort) || peerPort != remotePort ||
-            peerAddr != remoteAddr || !SocketEnd(static_cast<int>(fd), false, localAddr, ownPort) || ownPort != localPort)
+            peerAddr != remoteAddr || !SocketEnd(static_cast<int>(fd), false, localAddr, ownPort) ||
+            ownPort != localPort)
             continue;
         // A zero linger makes the close that follows send a reset, and shutting
         // the socket down keeps any answer from going out before it.
-        linger hard{1, 0};
+        linger hard { 1, 0 };
         setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         shutdown(static_cast<int>(fd), SHUT_RDWR);
         found = true;

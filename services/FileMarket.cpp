@@ -21,8 +21,7 @@ bool IsSymbol(std::string_view symbol)
     if (symbol.empty() || symbol.size() > 32)
         return false;
     return std::all_of(symbol.begin(), symbol.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '^' || c == '=' ||
-               c == '_';
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '^' || c == '=' || c == '_';
     });
 }
 
@@ -31,7 +30,7 @@ std::optional<EListing> ListingOf(std::string_view text)
     std::string upper = NormalizeSymbol(text);
     if (upper.empty() || upper == "OTC")
         return EListing::Unlisted;
-    for (EListing listing : {EListing::NYSE, EListing::NASDAQ, EListing::AMEX, EListing::Fund, EListing::Index})
+    for (EListing listing : { EListing::NYSE, EListing::NASDAQ, EListing::AMEX, EListing::Fund, EListing::Index })
         if (upper == ListingName(listing))
             return listing;
     return std::nullopt;
@@ -91,53 +90,54 @@ std::optional<std::string> ReadFile(const std::string& path)
 CParsed<SFileQuotes> ParseQuotesCsv(std::string_view text, int day, int minuteOfDay)
 {
     SFileQuotes data;
-    const auto error = ForEachRecord(text, "symbol", [&](const std::vector<std::string>& f) -> std::optional<std::string> {
-        if (f.size() < 6 || f.size() > 8)
-            return "expected symbol,last,change,high,low,volume[,exchange[,name]] but found " +
-                   std::to_string(f.size()) + " fields";
-        if (!IsSymbol(f[0]))
-            return "the symbol \"" + f[0] + "\" is not a symbol (letters, digits and . - ^ = _, at most 32)";
-        SQuote q;
-        q.m_instrument.m_strSymbol = NormalizeSymbol(f[0]);
-        if (data.m_bySymbol.count(q.m_instrument.m_strSymbol))
-            return "the symbol " + q.m_instrument.m_strSymbol + " is listed twice";
-        const auto last = ParsePriceText(f[1]);
-        if (!last)
-            return "the last price \"" + f[1] + "\" is not a price (such as 12, 12.375 or 12 3/8)";
-        const auto change = ParseChangeText(f[2]);
-        if (!change)
-            return "the change \"" + f[2] + "\" is not a change (such as +1 1/4, -0.5 or 0)";
-        const auto high = ParsePriceText(f[3]);
-        if (!high)
-            return "the high \"" + f[3] + "\" is not a price";
-        const auto low = ParsePriceText(f[4]);
-        if (!low)
-            return "the low \"" + f[4] + "\" is not a price";
-        const auto volume = ParseVolumeText(f[5]);
-        if (!volume)
-            return "the volume \"" + f[5] + "\" is not a number of shares";
-        const auto listing = ListingOf(f.size() > 6 ? f[6] : "");
-        if (!listing)
-            return "the exchange \"" + f[6] + "\" is not NYSE, NASDAQ, AMEX, OTC, FUND or INDEX";
-        q.m_instrument.m_listing = *listing;
-        q.m_instrument.m_strName = f.size() > 7 ? NormalizeSymbol(f[7]) : q.m_instrument.m_strSymbol;
-        q.m_strLast = last->m_strText;
-        q.m_strChange = change->m_strText;
-        q.m_strHigh = high->m_strText;
-        q.m_strLow = low->m_strText;
-        q.m_strVolume = VolumeText(*volume);
-        q.m_dLast = last->m_dValue;
-        q.m_dChange = change->m_dValue;
-        const double previous = last->m_dValue - change->m_dValue;
-        q.m_dPctChange = previous > 0 ? change->m_dValue / previous * 100.0 : 0.0;
-        q.m_strPctChange = PercentText(q.m_dPctChange);
-        q.m_nVolume = *volume;
-        q.m_nDay = day;
-        q.m_nMinuteOfDay = minuteOfDay;
-        data.m_bySymbol.emplace(q.m_instrument.m_strSymbol, data.m_quotes.size());
-        data.m_quotes.push_back(std::move(q));
-        return std::nullopt;
-    });
+    const auto error =
+        ForEachRecord(text, "symbol", [&](const std::vector<std::string>& f) -> std::optional<std::string> {
+            if (f.size() < 6 || f.size() > 8)
+                return "expected symbol,last,change,high,low,volume[,exchange[,name]] but found " +
+                       std::to_string(f.size()) + " fields";
+            if (!IsSymbol(f[0]))
+                return "the symbol \"" + f[0] + "\" is not a symbol (letters, digits and . - ^ = _, at most 32)";
+            SQuote q;
+            q.m_instrument.m_strSymbol = NormalizeSymbol(f[0]);
+            if (data.m_bySymbol.count(q.m_instrument.m_strSymbol))
+                return "the symbol " + q.m_instrument.m_strSymbol + " is listed twice";
+            const auto last = ParsePriceText(f[1]);
+            if (!last)
+                return "the last price \"" + f[1] + "\" is not a price (such as 12, 12.375 or 12 3/8)";
+            const auto change = ParseChangeText(f[2]);
+            if (!change)
+                return "the change \"" + f[2] + "\" is not a change (such as +1 1/4, -0.5 or 0)";
+            const auto high = ParsePriceText(f[3]);
+            if (!high)
+                return "the high \"" + f[3] + "\" is not a price";
+            const auto low = ParsePriceText(f[4]);
+            if (!low)
+                return "the low \"" + f[4] + "\" is not a price";
+            const auto volume = ParseVolumeText(f[5]);
+            if (!volume)
+                return "the volume \"" + f[5] + "\" is not a number of shares";
+            const auto listing = ListingOf(f.size() > 6 ? f[6] : "");
+            if (!listing)
+                return "the exchange \"" + f[6] + "\" is not NYSE, NASDAQ, AMEX, OTC, FUND or INDEX";
+            q.m_instrument.m_listing = *listing;
+            q.m_instrument.m_strName = f.size() > 7 ? NormalizeSymbol(f[7]) : q.m_instrument.m_strSymbol;
+            q.m_strLast = last->m_strText;
+            q.m_strChange = change->m_strText;
+            q.m_strHigh = high->m_strText;
+            q.m_strLow = low->m_strText;
+            q.m_strVolume = VolumeText(*volume);
+            q.m_dLast = last->m_dValue;
+            q.m_dChange = change->m_dValue;
+            const double previous = last->m_dValue - change->m_dValue;
+            q.m_dPctChange = previous > 0 ? change->m_dValue / previous * 100.0 : 0.0;
+            q.m_strPctChange = PercentText(q.m_dPctChange);
+            q.m_nVolume = *volume;
+            q.m_nDay = day;
+            q.m_nMinuteOfDay = minuteOfDay;
+            data.m_bySymbol.emplace(q.m_instrument.m_strSymbol, data.m_quotes.size());
+            data.m_quotes.push_back(std::move(q));
+            return std::nullopt;
+        });
     if (error)
         return CParsed<SFileQuotes>::Error(*error);
     return data;
@@ -146,28 +146,29 @@ CParsed<SFileQuotes> ParseQuotesCsv(std::string_view text, int day, int minuteOf
 CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text)
 {
     std::vector<SBar> bars;
-    const auto error = ForEachRecord(text, "date", [&](const std::vector<std::string>& f) -> std::optional<std::string> {
-        if (f.size() != 6)
-            return "expected date,open,high,low,close,volume but found " + std::to_string(f.size()) + " fields";
-        const auto date = ReadDate(f[0]);
-        if (!date)
-            return "the date \"" + f[0] + "\" is not a date of the calendar as YYYY-MM-DD";
-        SBar bar;
-        bar.m_nDay = DaysFromCivil(*date);
-        const std::array<double*, 4> prices{&bar.m_dOpen, &bar.m_dHigh, &bar.m_dLow, &bar.m_dClose};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const auto price = ParsePriceText(f[i + 1]);
-            if (!price)
-                return "\"" + f[i + 1] + "\" is not a price";
-            *prices[i] = price->m_dValue;
-        }
-        const auto volume = ParseVolumeText(f[5]);
-        if (!volume)
-            return "the volume \"" + f[5] + "\" is not a number of shares";
-        bar.m_nVolume = *volume;
-        bars.push_back(bar);
-        return std::nullopt;
-    });
+    const auto error =
+        ForEachRecord(text, "date", [&](const std::vector<std::string>& f) -> std::optional<std::string> {
+            if (f.size() != 6)
+                return "expected date,open,high,low,close,volume but found " + std::to_string(f.size()) + " fields";
+            const auto date = ReadDate(f[0]);
+            if (!date)
+                return "the date \"" + f[0] + "\" is not a date of the calendar as YYYY-MM-DD";
+            SBar bar;
+            bar.m_nDay = DaysFromCivil(*date);
+            const std::array<double*, 4> prices { &bar.m_dOpen, &bar.m_dHigh, &bar.m_dLow, &bar.m_dClose };
+            for (std::size_t i = 0; i < 4; ++i) {
+                const auto price = ParsePriceText(f[i + 1]);
+                if (!price)
+                    return "\"" + f[i + 1] + "\" is not a price";
+                *prices[i] = price->m_dValue;
+            }
+            const auto volume = ParseVolumeText(f[5]);
+            if (!volume)
+                return "the volume \"" + f[5] + "\" is not a number of shares";
+            bar.m_nVolume = *volume;
+            bars.push_back(bar);
+            return std::nullopt;
+        });
     if (error)
         return CParsed<std::vector<SBar>>::Error(*error);
     std::stable_sort(bars.begin(), bars.end(), [](const SBar& a, const SBar& b) { return a.m_nDay < b.m_nDay; });
@@ -176,17 +177,20 @@ CParsed<std::vector<SBar>> ParseHistoryCsv(std::string_view text)
 
 CFileMarket::CFileMarket(std::string quotesPath, std::string historyDir, std::ostream& log,
                          std::chrono::steady_clock::duration recheck)
-    : m_strQuotesPath(std::move(quotesPath)), m_strHistoryDir(std::move(historyDir)), m_log(log), m_recheck(recheck)
+    : m_strQuotesPath(std::move(quotesPath))
+    , m_strHistoryDir(std::move(historyDir))
+    , m_log(log)
+    , m_recheck(recheck)
 {
 }
 
 std::optional<CFileMarket::SFileStamp> CFileMarket::StampOf(const std::string& path)
 {
-    struct stat info{};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return SFileStamp{static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-                      static_cast<long long>(info.st_size)};
+    return SFileStamp { static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                        static_cast<long long>(info.st_size) };
 }
 
 bool CFileMarket::ReadQuotes(const SFileStamp& stamp, std::string& error)
@@ -196,8 +200,8 @@ bool CFileMarket::ReadQuotes(const SFileStamp& stamp, std::string& error)
         error = m_strQuotesPath + ": cannot be read";
         return false;
     }
-    const SLocalMoment moment =
-        LocalMomentOf(TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds(stamp.m_nModified))));
+    const SLocalMoment moment = LocalMomentOf(
+        TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds(stamp.m_nModified))));
     auto parsed = ParseQuotesCsv(*text, moment.m_nDay, moment.m_nMinuteOfDay);
     if (!parsed) {
         error = m_strQuotesPath + " " + parsed.error();
@@ -231,7 +235,8 @@ std::shared_ptr<const SFileQuotes> CFileMarket::Current()
             std::string error;
             if (ReadQuotes(*stamp, error)) {
                 m_log << "tavrin-services: read " << m_strQuotesPath << " again (" << m_quotes->m_quotes.size()
-                      << " quotes)\n" << std::flush;
+                      << " quotes)\n"
+                      << std::flush;
             } else {
                 m_failedStamp = *stamp;
                 m_log << "tavrin-services: " << error << "; still serving the data read before\n" << std::flush;

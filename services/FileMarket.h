@@ -7,9 +7,9 @@
 // with symbols of letters, digits and . - ^ = _ (BRK.B, BRK-B), prices such as
 // 12, 12.375 or 12 3/8, changes with an optional sign, volumes with or without
 // thousands separators, the exchange NYSE, NASDAQ, AMEX, OTC, FUND or INDEX (OTC
-// when left out). A first record whose first field is "symbol" is a heading; blank lines and lines starting with '#' are skipped. The file is read
-// again when it changes; a file with a fault is reported with its line and the
-// data read before stays in service.
+// when left out). A first record whose first field is "symbol" is a heading; blank lines and lines starting with '#'
+// are skipped. The file is read again when it changes; a file with a fault is reported with its line and the data read
+// before stays in service.
 //
 // The history folder holds one SYMBOL.csv per instrument with lines
 //   date,open,high,low,close,volume   (date as YYYY-MM-DD, a day of the calendar)

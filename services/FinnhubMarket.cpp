@@ -45,20 +45,20 @@ CParsed<SFinnhubQuote> ReadFinnhubQuote(std::string_view body, const std::string
     SInstrument instrument;
     instrument.m_strSymbol = symbol;
     instrument.m_strName = symbol;
-    const long long seconds = time && *time < 1e11
-                                  ? static_cast<long long>(*time)
-                                  : std::chrono::duration_cast<std::chrono::seconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
+    const long long seconds =
+        time && *time < 1e11
+            ? static_cast<long long>(*time)
+            : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
     read.m_quote = LiveQuote(instrument, *last, previous, PositiveOf((*json)["h"]), PositiveOf((*json)["l"]),
-                             std::nullopt, MomentAtOffset(seconds, UsEasternOffset(seconds)),
-                             *last < 1 ? 4 : 2);
+                             std::nullopt, MomentAtOffset(seconds, UsEasternOffset(seconds)), *last < 1 ? 4 : 2);
     return read;
 }
 
 CFinnhubMarket::CFinnhubMarket(SLiveSettings settings, CSymbolMap symbols, std::string key, std::ostream& log)
-    : CLiveMarket("finnhub", settings, std::move(symbols), log),
-      m_strBaseUrl(settings.m_strBaseUrl.empty() ? kBaseUrl : settings.m_strBaseUrl), m_strKey(std::move(key))
+    : CLiveMarket("finnhub", settings, std::move(symbols), log)
+    , m_strBaseUrl(settings.m_strBaseUrl.empty() ? kBaseUrl : settings.m_strBaseUrl)
+    , m_strKey(std::move(key))
 {
     Log("its free plan gives quotes only: charts are answered \"no chart\", the market summaries are empty, "
         "and quotes carry no volume");
@@ -72,8 +72,8 @@ CFinnhubMarket::~CFinnhubMarket()
 CLiveMarket::SQuoteAnswer CFinnhubMarket::AskQuote(const std::string& sourceSymbol)
 {
     SQuoteAnswer answer;
-    const SUpstreamAnswer got =
-        Http().Get(m_strBaseUrl + "/api/v1/quote?symbol=" + UrlEncode(sourceSymbol), {"X-Finnhub-Token: " + m_strKey});
+    const SUpstreamAnswer got = Http().Get(m_strBaseUrl + "/api/v1/quote?symbol=" + UrlEncode(sourceSymbol),
+                                           { "X-Finnhub-Token: " + m_strKey });
     if (!got.m_bAnswered) {
         answer.m_strReason = got.m_strError;
         LogProblem(sourceSymbol, answer.m_strReason);
@@ -126,7 +126,7 @@ std::vector<SBar> CFinnhubMarket::History(std::string_view, TimePoint, int)
 
 std::optional<SSummaryLists> CFinnhubMarket::Summary(EListing, TimePoint, std::string&)
 {
-    return SSummaryLists{};
+    return SSummaryLists {};
 }
 
 std::optional<SIntraday> CFinnhubMarket::Intraday(std::string_view, TimePoint)

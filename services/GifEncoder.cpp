@@ -27,9 +27,9 @@ std::string EncodeGif(const CImage& image)
     const auto& palette = ChartPalette();
     GifColorType colours[kColourCount];
     for (std::size_t i = 0; i < palette.size(); ++i)
-        colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+        colours[i] = { palette[i].r, palette[i].g, palette[i].b };
     std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(kColourCount, colours),
-                                                                    GifFreeMapObject);
+                                                                   GifFreeMapObject);
     bool ok = map && EGifPutScreenDesc(gif, image.Width(), image.Height(), 8, kWhite, map.get()) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, image.Width(), image.Height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < image.Height(); ++y)

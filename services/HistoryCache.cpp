@@ -47,8 +47,8 @@ std::optional<int> DayOf(const std::string& text)
 {
     SDate d;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &d.m_nYear, &d.m_nMonth, &d.m_nDay, &tail) != 3 ||
-        d.m_nMonth < 1 || d.m_nMonth > 12 || d.m_nDay < 1 || d.m_nDay > 31)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &d.m_nYear, &d.m_nMonth, &d.m_nDay, &tail) != 3 || d.m_nMonth < 1 ||
+        d.m_nMonth > 12 || d.m_nDay < 1 || d.m_nDay > 31)
         return std::nullopt;
     return DaysFromCivil(d);
 }
@@ -97,7 +97,9 @@ std::string UserCacheFolder()
     return {};
 }
 
-CHistoryCache::CHistoryCache(std::string folder, std::ostream& log) : m_strFolder(std::move(folder)), m_log(log)
+CHistoryCache::CHistoryCache(std::string folder, std::ostream& log)
+    : m_strFolder(std::move(folder))
+    , m_log(log)
 {
 }
 
@@ -111,7 +113,7 @@ std::optional<SCachedHistory> CHistoryCache::Load(const std::string& symbol) con
     if (m_strFolder.empty())
         return std::nullopt;
     const std::string path = PathOf(symbol);
-    struct stat info{};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     std::ifstream in(path, std::ios::binary);
@@ -121,8 +123,8 @@ std::optional<SCachedHistory> CHistoryCache::Load(const std::string& symbol) con
         return std::nullopt;
 
     SCachedHistory history;
-    history.m_written = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+    history.m_written =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     bool haveSymbol = false;
     bool haveFrom = false;
@@ -141,8 +143,8 @@ std::optional<SCachedHistory> CHistoryCache::Load(const std::string& symbol) con
             } else if (f[0] == "name") {
                 history.m_instrument.m_strName = f[1];
             } else if (f[0] == "listing") {
-                for (EListing l : {EListing::NYSE, EListing::NASDAQ, EListing::AMEX, EListing::Unlisted, EListing::Fund,
-                                   EListing::Index})
+                for (EListing l : { EListing::NYSE, EListing::NASDAQ, EListing::AMEX, EListing::Unlisted,
+                                    EListing::Fund, EListing::Index })
                     if (f[1] == ListingName(l))
                         history.m_instrument.m_listing = l;
             } else if (f[0] == "from") {

@@ -21,8 +21,8 @@
 
 struct SCachedHistory {
     SInstrument m_instrument;
-    int m_nFrom = 0;           // the first day asked for
-    std::vector<SBar> m_bars;  // in date order
+    int m_nFrom = 0;                                 // the first day asked for
+    std::vector<SBar> m_bars;                        // in date order
     std::chrono::system_clock::time_point m_written; // when it was fetched
 };
 

@@ -73,7 +73,9 @@ CSeries WilderRsi(const CSeries& closes, int n)
     }
     gain /= n;
     loss /= n;
-    const auto rsi = [](double g, double l) { return l == 0 ? (g == 0 ? 50.0 : 100.0) : 100.0 - 100.0 / (1.0 + g / l); };
+    const auto rsi = [](double g, double l) {
+        return l == 0 ? (g == 0 ? 50.0 : 100.0) : 100.0 - 100.0 / (1.0 + g / l);
+    };
     out[static_cast<std::size_t>(n)] = rsi(gain, loss);
     for (std::size_t i = static_cast<std::size_t>(n) + 1; i < closes.size(); ++i) {
         const double change = closes[i] - closes[i - 1];

@@ -38,8 +38,7 @@ struct SStochastics {
     CSeries m_d;
     CSeries m_slowD;
 };
-SStochastics Stochastics(const CSeries& highs, const CSeries& lows, const CSeries& closes, int n, int a, int b,
-                         int c);
+SStochastics Stochastics(const CSeries& highs, const CSeries& lows, const CSeries& closes, int n, int a, int b, int c);
 
 // Running sum of volume, added on up days and taken away on down days.
 CSeries OnBalanceVolume(const CSeries& closes, const CSeries& volumes);

@@ -108,7 +108,9 @@ bool CJson::Has(std::string_view key) const
 // Recursive descent over the text; the depth bound keeps the recursion small.
 class CJsonReader {
 public:
-    CJsonReader(std::string_view text, int maxDepth) : m_text(text), m_nMaxDepth(maxDepth)
+    CJsonReader(std::string_view text, int maxDepth)
+        : m_text(text)
+        , m_nMaxDepth(maxDepth)
     {
         if (t_scratch.size() <= static_cast<std::size_t>(std::max(maxDepth, 0)))
             t_scratch.resize(static_cast<std::size_t>(std::max(maxDepth, 0)) + 1);
@@ -143,7 +145,7 @@ private:
     static void Empty(SScratch& scratch)
     {
         if (scratch.m_items.capacity() > kScratchKept || scratch.m_keys.capacity() > kScratchKept)
-            scratch = SScratch{};
+            scratch = SScratch {};
         scratch.m_items.clear();
         scratch.m_keys.clear();
     }
@@ -188,8 +190,14 @@ private:
         case '{': return ReadObject(value, depth + 1);
         case '[': return ReadArray(value, depth + 1);
         case '"': value.m_kind = CJson::EKind::String; return ReadString(value.m_strText);
-        case 't': value.m_kind = CJson::EKind::Bool; value.m_bBool = true; return Literal("true");
-        case 'f': value.m_kind = CJson::EKind::Bool; value.m_bBool = false; return Literal("false");
+        case 't':
+            value.m_kind = CJson::EKind::Bool;
+            value.m_bBool = true;
+            return Literal("true");
+        case 'f':
+            value.m_kind = CJson::EKind::Bool;
+            value.m_bBool = false;
+            return Literal("false");
         case 'n': value.m_kind = CJson::EKind::Null; return Literal("null");
         default: value.m_kind = CJson::EKind::Number; return ReadNumber(value.m_dNumber);
         }

@@ -11,7 +11,7 @@ namespace {
 // '+' before a number above zero. The live pages write several a symbol, so no printf.
 std::string FixedText(double value, int places, bool sign)
 {
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    static constexpr double kScale[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
     places = std::clamp(places, 0, 6);
     const double scaled = std::round(std::abs(value) * kScale[places]);
     if (!(scaled < 9e15))
@@ -39,9 +39,8 @@ thread_local std::optional<std::chrono::steady_clock::time_point> t_pageBegan;
 
 } // namespace
 
-SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> previousClose,
-                 std::optional<double> high, std::optional<double> low, std::optional<long long> volume,
-                 const SLocalMoment& at, int places)
+SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> previousClose, std::optional<double> high,
+                 std::optional<double> low, std::optional<long long> volume, const SLocalMoment& at, int places)
 {
     SQuote q;
     q.m_instrument = std::move(instrument);
@@ -66,7 +65,10 @@ SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> prev
 }
 
 CLiveMarket::CLiveMarket(std::string sourceName, SLiveSettings settings, CSymbolMap symbols, std::ostream& log)
-    : m_strSource(std::move(sourceName)), m_settings(std::move(settings)), m_symbols(std::move(symbols)), m_log(log)
+    : m_strSource(std::move(sourceName))
+    , m_settings(std::move(settings))
+    , m_symbols(std::move(symbols))
+    , m_log(log)
 {
     m_queue = std::make_unique<CUpstreamQueue>(m_settings.m_dRate, m_strSource, m_log);
     CUpstreamHttp::SSettings http;
@@ -199,7 +201,8 @@ std::vector<std::optional<SQuote>> CLiveMarket::Quotes(const std::vector<std::st
                 if (!sourceSymbol)
                     continue;
                 const auto it = m_quotes.find(*sourceSymbol);
-                if (it == m_quotes.end() || !it->second.m_bAnswered || now - it->second.m_answered >= m_settings.m_cacheTime)
+                if (it == m_quotes.end() || !it->second.m_bAnswered ||
+                    now - it->second.m_answered >= m_settings.m_cacheTime)
                     stale.push_back(*sourceSymbol);
             }
         }
@@ -242,7 +245,7 @@ std::optional<SInstrument> CLiveMarket::Find(std::string_view symbol)
         }
         if (unknown)
             return std::nullopt;
-        m_queue->Await({SubmitQuote(*sourceSymbol)}, Deadline());
+        m_queue->Await({ SubmitQuote(*sourceSymbol) }, Deadline());
         instrument = KnownInstrument(*sourceSymbol);
         if (!instrument)
             return std::nullopt;
@@ -261,15 +264,16 @@ std::vector<CLiveMarket::SChecked> CLiveMarket::Check(const std::vector<std::str
         check.m_strSymbol = NormalizeSymbol(symbols[i]);
         const auto sourceSymbol = m_symbols.SourceSymbol(symbols[i]);
         if (!sourceSymbol) {
-            check.m_strWhy = IsStandardIndex(symbols[i])
-                                 ? "not asked: " + m_strSource + " has no symbol for this index (map one with --symbol-map)"
-                                 : "not asked: not a symbol (letters, digits and . - ^ = _, at most 32)";
+            check.m_strWhy =
+                IsStandardIndex(symbols[i])
+                    ? "not asked: " + m_strSource + " has no symbol for this index (map one with --symbol-map)"
+                    : "not asked: not a symbol (letters, digits and . - ^ = _, at most 32)";
             continue;
         }
         check.m_strAsked = *sourceSymbol;
         jobs.push_back(m_queue->Submit(
-            "check " + *sourceSymbol, [this, sourceSymbol = *sourceSymbol, &check] { return FetchQuote(sourceSymbol, &check); },
-            false));
+            "check " + *sourceSymbol,
+            [this, sourceSymbol = *sourceSymbol, &check] { return FetchQuote(sourceSymbol, &check); }, false));
         jobChecks.push_back(&check);
     }
     m_queue->AwaitAll(jobs);

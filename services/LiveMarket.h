@@ -19,11 +19,11 @@
 #include <vector>
 
 struct SLiveSettings {
-    std::string m_strBaseUrl;                    // where the source's paths are asked
-    double m_dRate = 2;                          // upstream requests a second, at most
-    std::chrono::seconds m_cacheTime{60};        // how long an answer stands
-    std::chrono::milliseconds m_wait{20000};     // how long a page waits for the source
-    std::chrono::milliseconds m_timeout{10000};  // for one upstream request
+    std::string m_strBaseUrl;                      // where the source's paths are asked
+    double m_dRate = 2;                            // upstream requests a second, at most
+    std::chrono::seconds m_cacheTime { 60 };       // how long an answer stands
+    std::chrono::milliseconds m_wait { 20000 };    // how long a page waits for the source
+    std::chrono::milliseconds m_timeout { 10000 }; // for one upstream request
 };
 
 class CLiveMarket : public CMarket {
@@ -38,10 +38,10 @@ public:
     // What --check prints for each symbol: asked of the source once, whatever the
     // cache holds.
     struct SChecked {
-        std::string m_strSymbol;     // ours
-        std::string m_strAsked;      // the source's symbol, empty when not asked
+        std::string m_strSymbol; // ours
+        std::string m_strAsked;  // the source's symbol, empty when not asked
         std::optional<SQuote> m_quote;
-        std::string m_strWhy;        // why there is no quote
+        std::string m_strWhy; // why there is no quote
     };
     std::vector<SChecked> Check(const std::vector<std::string>& symbols);
 
@@ -54,8 +54,8 @@ protected:
     struct SQuoteAnswer {
         enum class EKind { Quote, Unknown, Failed, Throttled };
         EKind m_kind = EKind::Failed;
-        SQuote m_quote;           // for Quote (its instrument carries the source's symbol)
-        std::string m_strReason;  // for the others
+        SQuote m_quote;          // for Quote (its instrument carries the source's symbol)
+        std::string m_strReason; // for the others
         std::optional<std::chrono::seconds> m_retryAfter;
     };
     // Asks the source for one symbol's quote; runs on the upstream thread.
@@ -96,14 +96,13 @@ private:
     std::unique_ptr<CUpstreamHttp> m_http;
 
     std::mutex m_mutex;
-    std::map<std::string, SCachedQuote> m_quotes;         // by the source's symbol
-    std::map<std::string, SInstrument> m_instruments;     // by the source's symbol
-    std::map<std::string, std::string> m_problems;        // the last problem logged of each thing
+    std::map<std::string, SCachedQuote> m_quotes;     // by the source's symbol
+    std::map<std::string, SInstrument> m_instruments; // by the source's symbol
+    std::map<std::string, std::string> m_problems;    // the last problem logged of each thing
 };
 
 // A quote's texts from numbers a live source gave: last price, change from the
 // previous close (none when unknown), high, low and volume (none where missing),
 // the exchange-local day and minute. places: decimals of the prices.
-SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> previousClose,
-                 std::optional<double> high, std::optional<double> low, std::optional<long long> volume,
-                 const SLocalMoment& at, int places);
+SQuote LiveQuote(SInstrument instrument, double last, std::optional<double> previousClose, std::optional<double> high,
+                 std::optional<double> low, std::optional<long long> volume, const SLocalMoment& at, int places);

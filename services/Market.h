@@ -37,8 +37,8 @@ struct SQuote {
     double m_dChange = 0;
     double m_dPctChange = 0;
     long long m_nVolume = 0;
-    int m_nDay = 0;          // the trading day the quote belongs to
-    int m_nMinuteOfDay = 0;  // time of the last trade
+    int m_nDay = 0;         // the trading day the quote belongs to
+    int m_nMinuteOfDay = 0; // time of the last trade
 };
 
 // What a page shows where the source gave no value: the client reads it as an
@@ -99,7 +99,7 @@ public:
     virtual bool HasHistory() const { return true; }
     // A page begins on this thread: a source that waits for its upstream bounds the
     // whole page's waiting by one deadline, however many things the page asks for.
-    virtual void BeginPage() {}
+    virtual void BeginPage() { }
 };
 
 // A source that holds every quote at once (the simulation, the user's files): the

@@ -25,7 +25,7 @@ std::optional<long long> WholeNumber(const std::string& text, long long low, lon
 // "YYYY-MM-DD HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]" in local time.
 std::optional<TimePoint> LocalTimeOf(const std::string& text)
 {
-    std::tm tm{};
+    std::tm tm {};
     int seconds = 0;
     char separator = 0;
     char tail = 0;
@@ -216,7 +216,7 @@ std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::
             if (!text)
                 return std::nullopt;
             bool known = false;
-            for (ESource kind : {ESource::Sim, ESource::Csv, ESource::Yahoo, ESource::Finnhub}) {
+            for (ESource kind : { ESource::Sim, ESource::Csv, ESource::Yahoo, ESource::Finnhub }) {
                 if (*text == SourceName(kind)) {
                     source.m_source = kind;
                     known = true;
@@ -361,7 +361,8 @@ std::optional<SOptions> ParseOptions(const std::vector<std::string>& args, std::
         return std::nullopt;
     }
     if (source.IsLive() && options.m_fixedClock) {
-        error = "--clock holds the simulated market; it does not go with --source " + std::string(SourceName(source.m_source));
+        error = "--clock holds the simulated market; it does not go with --source " +
+                std::string(SourceName(source.m_source));
         return std::nullopt;
     }
     return options;

@@ -13,14 +13,14 @@ const char* SourceName(ESource source);
 // Where the quotes come from and, for a live source, how it is asked.
 struct SSourceOptions {
     ESource m_source = ESource::Sim;
-    std::string m_strUpstream;              // --upstream: the source's base address
-    std::optional<double> m_rate;           // --upstream-rate: requests a second (default by source)
-    int m_nCacheSeconds = 60;               // --cache-seconds
-    double m_dWaitSeconds = 20;             // --source-wait
-    double m_dTimeoutSeconds = 10;          // --upstream-timeout
-    std::string m_strSymbolMap;             // --symbol-map FILE
-    std::string m_strApiKeyFile;            // --api-key-file FILE
-    bool m_bCheck = false;                  // --check SYMBOL...
+    std::string m_strUpstream;     // --upstream: the source's base address
+    std::optional<double> m_rate;  // --upstream-rate: requests a second (default by source)
+    int m_nCacheSeconds = 60;      // --cache-seconds
+    double m_dWaitSeconds = 20;    // --source-wait
+    double m_dTimeoutSeconds = 10; // --upstream-timeout
+    std::string m_strSymbolMap;    // --symbol-map FILE
+    std::string m_strApiKeyFile;   // --api-key-file FILE
+    bool m_bCheck = false;         // --check SYMBOL...
     std::vector<std::string> m_checkSymbols;
 
     bool IsLive() const { return m_source == ESource::Yahoo || m_source == ESource::Finnhub; }

@@ -86,7 +86,8 @@ SReply ErrorReply(int status, std::string_view message)
 }
 
 CPageService::CPageService(std::shared_ptr<CMarket> market, ClockFunction clock)
-    : m_market(std::move(market)), m_clock(std::move(clock))
+    : m_market(std::move(market))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -131,7 +132,7 @@ SReply CPageService::QuotePage(std::string_view query) const
     rows.reserve(symbols.size());
     for (std::size_t i = 0; i < symbols.size() && i < quotes.size(); ++i)
         if (quotes[i])
-            rows.push_back({symbols[i], std::move(*quotes[i])});
+            rows.push_back({ symbols[i], std::move(*quotes[i]) });
 
     SReply reply;
     if (symbols.size() == 1) {
@@ -161,7 +162,7 @@ SReply CPageService::SummaryPage(std::string_view pageName) const
     const SLocalMoment moment = LocalMomentOf(now);
     int day = -1;
     int minute = 0;
-    for (const auto* list : {&lists->m_volume, &lists->m_gainers, &lists->m_losers}) {
+    for (const auto* list : { &lists->m_volume, &lists->m_gainers, &lists->m_losers }) {
         for (const SQuote& q : *list) {
             if (q.m_nDay > day || (q.m_nDay == day && q.m_nMinuteOfDay > minute)) {
                 day = q.m_nDay;
@@ -202,7 +203,7 @@ SReply CPageService::StockChart(std::string_view path) const
         const auto instrument = m_market->Find(symbol);
         if (!instrument || !IsInCompanyTable(instrument->m_listing))
             return ErrorReply(404, "Symbol not found in company table.");
-        series.push_back({*instrument, m_market->History(symbol, now, firstDay)});
+        series.push_back({ *instrument, m_market->History(symbol, now, firstDay) });
     }
     for (SChartSeries& s : series) {
         s.m_bars = LastBars(Aggregate(s.m_bars, request->m_unit), request->m_nCount);
@@ -223,9 +224,11 @@ SReply CPageService::SymbolChart(std::string_view rest, bool fundStyle) const
     if (!instrument)
         return ErrorReply(404, "Not found: no chart for that symbol.");
     const TimePoint now = m_clock();
-    SChartSeries series{*instrument,
-                        LastBars(m_market->History(*symbol, now, FirstDayFor(now, static_cast<int>(kYearChartDays), EChartUnit::Days)),
-                                 kYearChartDays)};
+    SChartSeries series {
+        *instrument,
+        LastBars(m_market->History(*symbol, now, FirstDayFor(now, static_cast<int>(kYearChartDays), EChartUnit::Days)),
+                 kYearChartDays)
+    };
     if (series.m_bars.empty())
         return ErrorReply(404, "Not found: no price history for this symbol.");
     const bool volume = !fundStyle && instrument->m_listing != EListing::Fund;

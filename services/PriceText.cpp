@@ -169,7 +169,7 @@ std::optional<SParsedNumber> ParsePriceText(std::string_view text)
     }
     const auto dot = text.find('.');
     const auto intPart = text.substr(0, dot);
-    const auto fracPart = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    const auto fracPart = dot == std::string_view::npos ? std::string_view {} : text.substr(dot + 1);
     if (!AllDigits(intPart) || intPart.size() > 12 || (dot != std::string_view::npos && !AllDigits(fracPart)))
         return std::nullopt;
     parsed.m_dValue = std::stod(std::string(text));

@@ -46,8 +46,8 @@ std::pair<std::string_view, std::string_view> SplitTarget(std::string_view targe
 {
     const auto mark = target.find('?');
     if (mark == std::string_view::npos)
-        return {target, {}};
-    return {target.substr(0, mark), target.substr(mark + 1)};
+        return { target, {} };
+    return { target.substr(0, mark), target.substr(mark + 1) };
 }
 
 std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view query)
@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view que
     while (!query.empty()) {
         const auto amp = query.find('&');
         const std::string_view field = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        query = amp == std::string_view::npos ? std::string_view {} : query.substr(amp + 1);
         if (field.empty())
             continue;
         const auto eq = field.find('=');
@@ -82,7 +82,7 @@ std::optional<std::string_view> RawQueryValue(std::string_view query, std::strin
     while (!query.empty()) {
         const auto amp = query.find('&');
         const std::string_view field = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        query = amp == std::string_view::npos ? std::string_view {} : query.substr(amp + 1);
         const auto eq = field.find('=');
         if (eq != std::string_view::npos && SameName(field.substr(0, eq), name))
             return field.substr(eq + 1);

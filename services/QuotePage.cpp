@@ -94,8 +94,9 @@ std::string WriteQuoteLabelPage(const SQuoteRow& row)
 
 std::string WriteUnknownQuotePage(const std::string& symbol)
 {
-    static const std::array<const char*, 3> kTexts{
-        "<HTML><BODY>No quote: the symbol is not known here.</BODY></HTML>\n", "<HTML>404</HTML>\n", "404\n"};
+    static const std::array<const char*, 3> kTexts {
+        "<HTML><BODY>No quote: the symbol is not known here.</BODY></HTML>\n", "<HTML>404</HTML>\n", "404\n"
+    };
     for (const char* text : kTexts)
         if (symbol.empty() || std::string_view(text).find(symbol) == std::string_view::npos)
             return text;

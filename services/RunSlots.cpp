@@ -13,7 +13,9 @@ thread_local CRunSlots* t_pHeld = nullptr;
 
 } // namespace
 
-CRunSlots::CRunSlots(int count, std::function<void()> nudge) : m_nudge(std::move(nudge)), m_nFree(std::max(count, 1))
+CRunSlots::CRunSlots(int count, std::function<void()> nudge)
+    : m_nudge(std::move(nudge))
+    , m_nFree(std::max(count, 1))
 {
 }
 

@@ -50,6 +50,6 @@ private:
     std::condition_variable m_returnerMayRun;
     std::condition_variable m_newcomerMayRun;
     int m_nFree;
-    int m_nReturning = 0;               // threads back from a wait, waiting for a slot
-    std::atomic<int> m_nReturningSeen{0}; // the same, read without the lock
+    int m_nReturning = 0;                    // threads back from a wait, waiting for a slot
+    std::atomic<int> m_nReturningSeen { 0 }; // the same, read without the lock
 };

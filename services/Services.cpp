@@ -54,7 +54,10 @@ bool IsWildcard(const std::string& host)
 } // namespace
 
 CServices::CServices(SServerConfig config, std::shared_ptr<const CPageService> pages, std::ostream& log)
-    : m_config(std::move(config)), m_pages(std::move(pages)), m_log(log), m_faults(m_config.m_faults)
+    : m_config(std::move(config))
+    , m_pages(std::move(pages))
+    , m_log(log)
+    , m_faults(m_config.m_faults)
 {
 }
 
@@ -142,9 +145,7 @@ void CServices::Answer(ERole role, const httplib::Request& request, httplib::Res
     }
     response.status = reply.m_nStatus;
     switch (fault) {
-    case EFault::EmptyBody:
-        response.set_content("", reply.m_strContentType);
-        break;
+    case EFault::EmptyBody: response.set_content("", reply.m_strContentType); break;
     case EFault::CutBody: {
         // The full length is announced, half of the body is sent, then the
         // connection is dropped.
@@ -159,9 +160,7 @@ void CServices::Answer(ERole role, const httplib::Request& request, httplib::Res
         break;
     }
     case EFault::None:
-    case EFault::Refuse:
-        response.set_content(std::move(reply.m_strBody), reply.m_strContentType);
-        break;
+    case EFault::Refuse: response.set_content(std::move(reply.m_strBody), reply.m_strContentType); break;
     }
 }
 
@@ -169,9 +168,9 @@ void CServices::Log(const httplib::Request& request, const httplib::Response& re
 {
     if (m_config.m_bQuiet)
         return;
-    const std::string line = request.remote_addr + ":" + std::to_string(request.remote_port) + " \"" +
-                             request.method + " " + Printable(request.target) + "\" " +
-                             std::to_string(response.status) + " " + std::to_string(response.body.size()) + "\n";
+    const std::string line = request.remote_addr + ":" + std::to_string(request.remote_port) + " \"" + request.method +
+                             " " + Printable(request.target) + "\" " + std::to_string(response.status) + " " +
+                             std::to_string(response.body.size()) + "\n";
     std::lock_guard lock(m_logMutex);
     m_log << line << std::flush;
 }

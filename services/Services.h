@@ -62,5 +62,5 @@ private:
     CFaults m_faults;
     std::array<std::unique_ptr<CConnectionServer>, kRoleCount> m_servers;
     std::array<std::thread, kRoleCount> m_threads;
-    std::array<int, kRoleCount> m_ports{};
+    std::array<int, kRoleCount> m_ports {};
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kEpochDay = 4;          // Monday 1970-01-05, where every series starts
-constexpr double kReversion = 0.004;  // daily pull of the log price towards its base
-constexpr int kSlackDays = 300;       // bars kept beyond the history served, for clocks that step back
+constexpr int kEpochDay = 4;         // Monday 1970-01-05, where every series starts
+constexpr double kReversion = 0.004; // daily pull of the log price towards its base
+constexpr int kSlackDays = 300;      // bars kept beyond the history served, for clocks that step back
 
 enum EStream : std::uint64_t { kShock = 1, kGap, kHighReach, kLowReach, kVolume, kHighTime, kLowTime, kWalk = 100 };
 
@@ -51,7 +51,9 @@ struct CSimMarket::SSession {
     std::vector<double> m_prices;
 };
 
-CSimMarket::CSimMarket(std::uint64_t seed) : m_nSeed(seed), m_universe(SimulatedUniverse())
+CSimMarket::CSimMarket(std::uint64_t seed)
+    : m_nSeed(seed)
+    , m_universe(SimulatedUniverse())
 {
     for (std::size_t i = 0; i < m_universe.size(); ++i)
         m_bySymbol.emplace(m_universe[i].m_instrument.m_strSymbol, i);
@@ -74,15 +76,15 @@ CSimMarket::SQuoteMoment CSimMarket::MomentFor(const SInstrumentModel& model, Ti
     const SLocalMoment local = LocalMomentOf(now);
     const int sessionMinute = local.m_nMinuteOfDay - kSessionOpenMinute;
     if (!IsTradingDay(local.m_nDay))
-        return {TradingDayOnOrBefore(local.m_nDay), kSessionMinutes};
+        return { TradingDayOnOrBefore(local.m_nDay), kSessionMinutes };
     if (sessionMinute < 0)
-        return {PreviousTradingDay(local.m_nDay), kSessionMinutes};
+        return { PreviousTradingDay(local.m_nDay), kSessionMinutes };
     if (sessionMinute >= kSessionMinutes)
-        return {local.m_nDay, kSessionMinutes};
+        return { local.m_nDay, kSessionMinutes };
     // A fund prices once a day, after the close.
     if (model.m_instrument.m_listing == EListing::Fund)
-        return {PreviousTradingDay(local.m_nDay), kSessionMinutes};
-    return {local.m_nDay, sessionMinute};
+        return { PreviousTradingDay(local.m_nDay), kSessionMinutes };
+    return { local.m_nDay, sessionMinute };
 }
 
 CSimMarket::SSeries& CSimMarket::SeriesThrough(std::size_t index, int day)
@@ -125,13 +127,15 @@ CSimMarket::SSeries& CSimMarket::SeriesThrough(std::size_t index, int day)
                     0.6 * sigma * std::fabs(NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kHighReach)));
                 const double down =
                     0.6 * sigma * std::fabs(NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kLowReach)));
-                bar.m_dHigh = std::max({RoundPrice(model, std::max(bar.m_dOpen, close) * std::exp(up)), bar.m_dOpen, close});
-                bar.m_dLow = std::min({RoundPrice(model, std::min(bar.m_dOpen, close) * std::exp(-down)), bar.m_dOpen, close});
+                bar.m_dHigh =
+                    std::max({ RoundPrice(model, std::max(bar.m_dOpen, close) * std::exp(up)), bar.m_dOpen, close });
+                bar.m_dLow =
+                    std::min({ RoundPrice(model, std::min(bar.m_dOpen, close) * std::exp(-down)), bar.m_dOpen, close });
             }
             if (model.m_nBaseVolume > 0) {
                 const double noise = NormalOf(HashOf(series.m_nKey, static_cast<std::uint64_t>(d), kVolume));
-                const double volume = static_cast<double>(model.m_nBaseVolume) * std::exp(0.3 * noise) *
-                                      (1.0 + 0.5 * std::fabs(shock));
+                const double volume =
+                    static_cast<double>(model.m_nBaseVolume) * std::exp(0.3 * noise) * (1.0 + 0.5 * std::fabs(shock));
                 bar.m_nVolume = std::max(100LL, static_cast<long long>(volume / 100.0) * 100);
             }
             series.m_bars.push_back(bar);
@@ -171,8 +175,9 @@ const std::vector<double>& CSimMarket::PathOf(std::size_t index, const SBar& bar
     int lowAt = 1 + static_cast<int>(HashOf(key, day, kLowTime) % (kSessionMinutes - 2));
     if (lowAt >= highAt)
         ++lowAt;
-    std::vector<std::pair<int, double>> anchors{{0, bar.m_dOpen}, {highAt, bar.m_dHigh}, {lowAt, bar.m_dLow},
-                                                {kSessionMinutes, bar.m_dClose}};
+    std::vector<std::pair<int, double>> anchors {
+        { 0, bar.m_dOpen }, { highAt, bar.m_dHigh }, { lowAt, bar.m_dLow }, { kSessionMinutes, bar.m_dClose }
+    };
     std::sort(anchors.begin(), anchors.end());
 
     std::vector<double> walk(kSessionMinutes + 1, 0.0);

@@ -6,7 +6,7 @@
 
 bool SocketEnd(int fd, bool peer, std::string& address, int& port)
 {
-    sockaddr_storage storage{};
+    sockaddr_storage storage {};
     socklen_t length = sizeof storage;
     auto* sa = reinterpret_cast<sockaddr*>(&storage);
     if ((peer ? getpeername(fd, sa, &length) : getsockname(fd, sa, &length)) != 0)

@@ -66,7 +66,7 @@ std::optional<std::string> FinnhubKey(const SSourceOptions& source, std::ostream
             return std::nullopt;
         }
         key = std::string(Trim(std::string_view(*text).substr(0, text->find('\n'))));
-        struct stat info{};
+        struct stat info { };
         if (stat(source.m_strApiKeyFile.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             log << ("tavrin-services: " + source.m_strApiKeyFile +
                     " can be read by other users; keep your key to yourself: chmod 600 it\n")
@@ -107,9 +107,7 @@ SMadeMarket MakeMarket(const SOptions& options, std::ostream& log,
     SMadeMarket made;
     const SSourceOptions& source = options.m_source;
     switch (source.m_source) {
-    case ESource::Sim:
-        made.m_market = std::make_shared<CSimMarket>(options.m_nSeed);
-        return made;
+    case ESource::Sim: made.m_market = std::make_shared<CSimMarket>(options.m_nSeed); return made;
     case ESource::Csv: {
         auto fileMarket = std::make_shared<CFileMarket>(options.m_strQuotesFile, options.m_strHistoryDir, log);
         std::string error;
@@ -139,8 +137,8 @@ SMadeMarket MakeMarket(const SOptions& options, std::ostream& log,
 
     std::shared_ptr<CLiveMarket> live;
     if (source.m_source == ESource::Yahoo) {
-        live = std::make_shared<CYahooMarket>(settings, std::move(symbols), CacheFolderOf("yahoo", source.m_strUpstream),
-                                              log);
+        live = std::make_shared<CYahooMarket>(settings, std::move(symbols),
+                                              CacheFolderOf("yahoo", source.m_strUpstream), log);
     } else {
         std::string error;
         int code = 0;
@@ -171,9 +169,9 @@ int RunCheck(CLiveMarket& market, const std::vector<std::string>& symbols, std::
         if (check.m_quote) {
             const SQuote& q = *check.m_quote;
             line += "  last " + q.m_strLast + "  change " + FieldText(q.m_strChange) + "  high " +
-                    FieldText(q.m_strHigh) + "  low " + FieldText(q.m_strLow) + "  volume " +
-                    FieldText(q.m_strVolume) + "  time " + FormatLongDate(q.m_nDay) + " " +
-                    FormatClock(q.m_nMinuteOfDay) + "  " + q.m_instrument.m_strName;
+                    FieldText(q.m_strHigh) + "  low " + FieldText(q.m_strLow) + "  volume " + FieldText(q.m_strVolume) +
+                    "  time " + FormatLongDate(q.m_nDay) + " " + FormatClock(q.m_nMinuteOfDay) + "  " +
+                    q.m_instrument.m_strName;
         } else {
             every = false;
             line += "  " + check.m_strWhy;

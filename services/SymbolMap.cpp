@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kStandardIndexes{"COMPX", "INDU",  "NYA.X", "INX", "XAX.X",
-                                                            "OEX",   "IUX",   "MMX",   "VLE.X", "WSX.X"};
+constexpr std::array<std::string_view, 10> kStandardIndexes { "COMPX", "INDU", "NYA.X", "INX",   "XAX.X",
+                                                              "OEX",   "IUX",  "MMX",   "VLE.X", "WSX.X" };
 
 bool IsLetters(std::string_view text)
 {
@@ -25,8 +25,7 @@ bool IsSourceSymbol(std::string_view text)
     if (text.empty() || text.size() > 32)
         return false;
     return std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '^' || c == '=' ||
-               c == '_';
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '^' || c == '=' || c == '_';
     });
 }
 
@@ -37,20 +36,21 @@ bool IsStandardIndex(std::string_view ours)
 }
 
 CSymbolMap::CSymbolMap(std::map<std::string, std::string> indexSymbols, bool classSharesWithDash)
-    : m_indexes(std::move(indexSymbols)), m_bClassSharesWithDash(classSharesWithDash)
+    : m_indexes(std::move(indexSymbols))
+    , m_bClassSharesWithDash(classSharesWithDash)
 {
 }
 
 CSymbolMap CSymbolMap::Yahoo()
 {
     // The index symbols the site quotes; IUX, MMX and VLE.X have none there.
-    return CSymbolMap({{"INDU", "^DJI"},
-                       {"INX", "^GSPC"},
-                       {"COMPX", "^IXIC"},
-                       {"NYA.X", "^NYA"},
-                       {"OEX", "^OEX"},
-                       {"XAX.X", "^XAX"},
-                       {"WSX.X", "^W5000"}},
+    return CSymbolMap({ { "INDU", "^DJI" },
+                        { "INX", "^GSPC" },
+                        { "COMPX", "^IXIC" },
+                        { "NYA.X", "^NYA" },
+                        { "OEX", "^OEX" },
+                        { "XAX.X", "^XAX" },
+                        { "WSX.X", "^W5000" } },
                       true);
 }
 

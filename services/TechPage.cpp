@@ -46,8 +46,8 @@ std::string WriteTechChartPage(const STechChartRequest& request, const SInstrume
     page += HtmlEscape(Description(request));
     page += "</P>\n<CENTER>\n";
     for (const STechImage& image : TechImagesOf(request)) {
-        page += "<IMG WIDTH=" + std::to_string(image.m_nWidth) + " HEIGHT=" + std::to_string(image.m_nHeight) +
-                " SRC=\"";
+        page +=
+            "<IMG WIDTH=" + std::to_string(image.m_nWidth) + " HEIGHT=" + std::to_string(image.m_nHeight) + " SRC=\"";
         page += HtmlEscape(origin + TechImagePath(image));
         page += "\"><BR>\n";
     }

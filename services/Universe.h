@@ -10,8 +10,8 @@
 
 struct SInstrumentModel {
     SInstrument m_instrument;
-    double m_dBasePrice = 0;    // level the price reverts to
-    double m_dVolatility = 0;   // daily standard deviation of the log price
+    double m_dBasePrice = 0;     // level the price reverts to
+    double m_dVolatility = 0;    // daily standard deviation of the log price
     long long m_nBaseVolume = 0; // typical daily volume
 };
 

@@ -78,9 +78,10 @@ std::optional<std::chrono::seconds> ReadRetryAfter(const std::string& value)
 
 } // namespace
 
-CUpstreamHttp::CUpstreamHttp(SSettings settings, const std::atomic<bool>& stopping,
-                             std::function<bool()> beforeRequest)
-    : m_settings(settings), m_stopping(stopping), m_beforeRequest(std::move(beforeRequest))
+CUpstreamHttp::CUpstreamHttp(SSettings settings, const std::atomic<bool>& stopping, std::function<bool()> beforeRequest)
+    : m_settings(settings)
+    , m_stopping(stopping)
+    , m_beforeRequest(std::move(beforeRequest))
 {
     static std::once_flag global;
     std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -98,7 +99,7 @@ CUpstreamHttp::CUpstreamHttp(SSettings settings, const std::atomic<bool>& stoppi
     // The environment's proxy serves the source, never a loopback address (a local
     // relay, or a test's fake source); its own no_proxy list still holds.
     std::string noProxy = "localhost,127.0.0.1,::1";
-    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    for (const char* name : { "no_proxy", "NO_PROXY" }) {
         if (const char* value = std::getenv(name); value && *value) {
             noProxy += ",";
             noProxy += value;
@@ -106,7 +107,7 @@ CUpstreamHttp::CUpstreamHttp(SSettings settings, const std::atomic<bool>& stoppi
         }
     }
     curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");     // cookies in memory, for this session
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // cookies in memory, for this session
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.m_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.m_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -17,13 +17,13 @@ struct SUpstreamAnswer {
     int m_nStatus = 0;
     std::string m_strBody;
     std::optional<std::chrono::seconds> m_retryAfter; // the answer's Retry-After
-    std::string m_strError; // why no whole answer arrived
+    std::string m_strError;                           // why no whole answer arrived
 };
 
 class CUpstreamHttp {
 public:
     struct SSettings {
-        std::chrono::milliseconds m_timeout{10000}; // for the whole of one request
+        std::chrono::milliseconds m_timeout { 10000 }; // for the whole of one request
         std::size_t m_nMaxBody = 32u << 20;
     };
     // stopping ends a transfer in progress; beforeRequest runs before each request

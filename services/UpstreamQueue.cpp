@@ -23,8 +23,10 @@ std::string SecondsText(std::chrono::steady_clock::duration wait)
 } // namespace
 
 CUpstreamQueue::CUpstreamQueue(double rate, std::string sourceName, std::ostream& log)
-    : m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate))),
-      m_strSource(std::move(sourceName)), m_log(log), m_random(std::random_device{}())
+    : m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)))
+    , m_strSource(std::move(sourceName))
+    , m_log(log)
+    , m_random(std::random_device {}())
 {
     m_thread = std::thread([this] { Run(); });
 }
@@ -108,8 +110,7 @@ void CUpstreamQueue::Log(const std::string& line)
     m_log << ("tavrin-services: " + m_strSource + ": " + line + "\n") << std::flush;
 }
 
-std::shared_ptr<CUpstreamQueue::CJob> CUpstreamQueue::Submit(const std::string& key, Work work,
-                                                              bool retryWhenThrottled)
+std::shared_ptr<CUpstreamQueue::CJob> CUpstreamQueue::Submit(const std::string& key, Work work, bool retryWhenThrottled)
 {
     std::unique_lock lock(m_mutex);
     if (const auto it = m_byKey.find(key); it != m_byKey.end() && retryWhenThrottled)
@@ -142,7 +143,7 @@ CUpstreamQueue::Clock::time_point CUpstreamQueue::EstimatedStart(const CJob& job
 {
     const unsigned long long front = m_line.empty() ? job.m_nSeq : m_line.front()->m_nSeq;
     const unsigned long long ahead = job.m_nSeq > front ? job.m_nSeq - front : 0;
-    const Clock::time_point first = std::max({now, m_nextRequest, m_backOffUntil});
+    const Clock::time_point first = std::max({ now, m_nextRequest, m_backOffUntil });
     return first + m_interval * static_cast<Clock::rep>(ahead);
 }
 

@@ -110,10 +110,10 @@ private:
     unsigned long long m_nNextSeq = 0;
     Clock::time_point m_nextRequest;  // the pacing: the earliest start of the next request
     Clock::time_point m_backOffUntil; // no job starts before
-    Clock::duration m_backOff{};      // the last back-off without Retry-After; zero when none
+    Clock::duration m_backOff {};     // the last back-off without Retry-After; zero when none
     bool m_bBackingOff = false;
     bool m_bFullLogged = false;
     std::minstd_rand m_random;
-    std::atomic<bool> m_bStopping{false};
+    std::atomic<bool> m_bStopping { false };
     std::thread m_thread;
 };

@@ -173,8 +173,8 @@ std::vector<SBar> YahooDailyBars(const SYahooChart& chart)
         bar.m_nDay = MomentAtOffset(given.m_nTime, chart.m_nGmtOffset).m_nDay;
         bar.m_dClose = *given.m_close;
         bar.m_dOpen = given.m_open.value_or(bar.m_dClose);
-        bar.m_dHigh = std::max({given.m_high.value_or(bar.m_dClose), bar.m_dOpen, bar.m_dClose});
-        bar.m_dLow = std::min({given.m_low.value_or(bar.m_dClose), bar.m_dOpen, bar.m_dClose});
+        bar.m_dHigh = std::max({ given.m_high.value_or(bar.m_dClose), bar.m_dOpen, bar.m_dClose });
+        bar.m_dLow = std::min({ given.m_low.value_or(bar.m_dClose), bar.m_dOpen, bar.m_dClose });
         bar.m_nVolume = given.m_volume.value_or(0);
         if (!bars.empty() && bars.back().m_nDay >= bar.m_nDay) {
             // The source may give a day twice (the session's bar and the latest
@@ -220,7 +220,8 @@ std::optional<SQuote> YahooQuote(const SYahooChart& chart)
             high = session->m_dHigh;
         if (!low)
             low = session->m_dLow;
-        if (!volume && std::any_of(chart.m_bars.begin(), chart.m_bars.end(), [](const SYahooBar& b) { return b.m_volume.has_value(); }))
+        if (!volume && std::any_of(chart.m_bars.begin(), chart.m_bars.end(),
+                                   [](const SYahooBar& b) { return b.m_volume.has_value(); }))
             volume = session->m_nVolume;
     }
     SLocalMoment at;

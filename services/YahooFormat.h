@@ -34,7 +34,7 @@ struct SYahooChart {
     std::optional<long long> m_volume;
     std::optional<long long> m_marketTime;
     std::optional<double> m_chartPreviousClose; // the close before the window
-    int m_nGmtOffset = 0;                        // the exchange's offset from UTC, seconds
+    int m_nGmtOffset = 0;                       // the exchange's offset from UTC, seconds
     std::optional<int> m_priceHint;
     std::vector<SYahooBar> m_bars; // in time order, as given
 };

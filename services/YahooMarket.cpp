@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kScreeners[] = {"most_actives", "day_gainers", "day_losers"};
+constexpr const char* kScreeners[] = { "most_actives", "day_gainers", "day_losers" };
 
 std::string StatusText(int status)
 {
@@ -52,7 +52,8 @@ long long NowSeconds()
 } // namespace
 
 CYahooMarket::CYahooMarket(SLiveSettings settings, CSymbolMap symbols, std::string cacheFolder, std::ostream& log)
-    : CLiveMarket("yahoo", settings, std::move(symbols), log), m_disk(std::move(cacheFolder), log)
+    : CLiveMarket("yahoo", settings, std::move(symbols), log)
+    , m_disk(std::move(cacheFolder), log)
 {
     m_strCookieUrl = settings.m_strBaseUrl.empty() ? kCookieUrl : settings.m_strBaseUrl;
     m_strQueryUrl = settings.m_strBaseUrl.empty() ? kQueryUrl : settings.m_strBaseUrl;
@@ -113,7 +114,8 @@ bool CYahooMarket::MakeSession(SAsked& throttled)
         // Without a crumb the data is asked all the same; the handshake is tried
         // again with the next request when the source could not be reached, else
         // in a few minutes.
-        m_nextSessionTry = std::chrono::steady_clock::now() + (unreachable ? std::chrono::minutes(0) : std::chrono::minutes(5));
+        m_nextSessionTry =
+            std::chrono::steady_clock::now() + (unreachable ? std::chrono::minutes(0) : std::chrono::minutes(5));
         LogProblem("session", problem + "; asking without one");
     }
     return true;
@@ -227,8 +229,8 @@ std::vector<SBar> CYahooMarket::History(std::string_view symbol, TimePoint, int 
             (history.m_bUnknown || history.m_history.m_nFrom <= firstDay))
             return history.m_history.m_bars;
     }
-    Queue().Await({Queue().Submit("history " + *sourceSymbol,
-                                  [this, sourceSymbol = *sourceSymbol] { return FetchHistory(sourceSymbol); })},
+    Queue().Await({ Queue().Submit("history " + *sourceSymbol,
+                                   [this, sourceSymbol = *sourceSymbol] { return FetchHistory(sourceSymbol); }) },
                   Deadline());
     std::lock_guard lock(m_dataMutex);
     return m_histories[*sourceSymbol].m_history.m_bars;
@@ -253,8 +255,9 @@ CUpstreamQueue::SOutcome CYahooMarket::FetchHistory(const std::string& sourceSym
     // A day early: a session that opens before midnight UTC (east of Greenwich) has
     // its bar stamped the day before.
     const auto ask = [&](int from) {
-        return Ask("/v8/finance/chart/" + UrlEncode(sourceSymbol) + "?period1=" + std::to_string(EpochSecondsOf(from - 1)) +
-                   "&period2=" + std::to_string(until) + "&interval=1d&includePrePost=false");
+        return Ask("/v8/finance/chart/" + UrlEncode(sourceSymbol) +
+                   "?period1=" + std::to_string(EpochSecondsOf(from - 1)) + "&period2=" + std::to_string(until) +
+                   "&interval=1d&includePrePost=false");
     };
     // Only the new bars when the bars held reach back far enough: from the last but
     // one, so that a complete day is asked again and compared.
@@ -273,7 +276,8 @@ CUpstreamQueue::SOutcome CYahooMarket::FetchHistory(const std::string& sourceSym
                 // A split (or any change of the past) shows in the day asked again:
                 // then the whole history is asked anew.
                 const SBar& again = had.m_bars[had.m_bars.size() - 2];
-                const auto same = std::find_if(bars.begin(), bars.end(), [&](const SBar& b) { return b.m_nDay == again.m_nDay; });
+                const auto same =
+                    std::find_if(bars.begin(), bars.end(), [&](const SBar& b) { return b.m_nDay == again.m_nDay; });
                 if (same == bars.end() || std::abs(same->m_dClose - again.m_dClose) > 0.005 * again.m_dClose) {
                     from = std::min(wantedFrom, had.m_nFrom);
                     asked = ask(from);
@@ -294,15 +298,13 @@ CUpstreamQueue::SOutcome CYahooMarket::FetchHistory(const std::string& sourceSym
         outcome.m_bThrottled = true;
         outcome.m_retryAfter = asked.m_retryAfter;
         return outcome;
-    case SAsked::EKind::Failed:
-        LogProblem(sourceSymbol + " history", outcome.m_strReason);
-        return outcome;
+    case SAsked::EKind::Failed: LogProblem(sourceSymbol + " history", outcome.m_strReason); return outcome;
     case SAsked::EKind::NotFound: {
         std::lock_guard lock(m_dataMutex);
         SHistory& history = m_histories[sourceSymbol];
         history.m_bFetched = true;
         history.m_bUnknown = true;
-        history.m_history = SCachedHistory{};
+        history.m_history = SCachedHistory {};
         history.m_history.m_written = std::chrono::system_clock::now();
         return outcome;
     }
@@ -380,21 +382,23 @@ std::optional<SSummaryLists> CYahooMarket::Summary(EListing exchange, TimePoint,
             }
         }
         for (const std::string& screener : due)
-            jobs.push_back(Queue().Submit("screener " + screener, [this, screener] { return FetchScreener(screener); }));
+            jobs.push_back(
+                Queue().Submit("screener " + screener, [this, screener] { return FetchScreener(screener); }));
     }
     if (!jobs.empty())
         Queue().Await(jobs, Deadline());
 
     std::lock_guard lock(m_dataMutex);
     SSummaryLists lists;
-    std::vector<SQuote>* targets[] = {&lists.m_volume, &lists.m_gainers, &lists.m_losers};
+    std::vector<SQuote>* targets[] = { &lists.m_volume, &lists.m_gainers, &lists.m_losers };
     bool any = false;
     std::string problems;
     for (std::size_t i = 0; i < 3; ++i) {
         const SScreener& entry = m_screeners[kScreeners[i]];
         if (!entry.m_bFetched) {
-            problems += (problems.empty() ? "" : "; ") +
-                        (entry.m_strProblem.empty() ? std::string("the source did not answer in time") : entry.m_strProblem);
+            problems +=
+                (problems.empty() ? "" : "; ") +
+                (entry.m_strProblem.empty() ? std::string("the source did not answer in time") : entry.m_strProblem);
             continue;
         }
         any = true;
@@ -406,7 +410,9 @@ std::optional<SSummaryLists> CYahooMarket::Summary(EListing exchange, TimePoint,
         reason = problems;
         return std::nullopt;
     }
-    const auto bySymbol = [](const SQuote& a, const SQuote& b) { return a.m_instrument.m_strSymbol < b.m_instrument.m_strSymbol; };
+    const auto bySymbol = [](const SQuote& a, const SQuote& b) {
+        return a.m_instrument.m_strSymbol < b.m_instrument.m_strSymbol;
+    };
     const auto rank = [&](std::vector<SQuote>& list, auto less) {
         std::stable_sort(list.begin(), list.end(), bySymbol);
         std::stable_sort(list.begin(), list.end(), less);
@@ -449,7 +455,7 @@ CUpstreamQueue::SOutcome CYahooMarket::FetchIntraday(const std::string& sourceSy
         RememberInstrument(instrument);
     }
     std::lock_guard lock(m_dataMutex);
-    m_intraday[sourceSymbol] = {std::chrono::system_clock::now(), intraday};
+    m_intraday[sourceSymbol] = { std::chrono::system_clock::now(), intraday };
     return outcome;
 }
 
@@ -464,8 +470,8 @@ std::optional<SIntraday> CYahooMarket::Intraday(std::string_view symbol, TimePoi
         if (it != m_intraday.end() && Fresh(it->second.m_fetched))
             return it->second.m_intraday;
     }
-    Queue().Await({Queue().Submit("today " + *sourceSymbol,
-                                  [this, sourceSymbol = *sourceSymbol] { return FetchIntraday(sourceSymbol); })},
+    Queue().Await({ Queue().Submit("today " + *sourceSymbol,
+                                   [this, sourceSymbol = *sourceSymbol] { return FetchIntraday(sourceSymbol); }) },
                   Deadline());
     std::lock_guard lock(m_dataMutex);
     const auto it = m_intraday.find(*sourceSymbol);

@@ -65,9 +65,9 @@ private:
     std::chrono::steady_clock::time_point m_nextSessionTry; // without a crumb: when to try the handshake again
 
     struct SHistory {
-        bool m_bLoaded = false;  // the disk was looked at
-        bool m_bFetched = false; // m_history holds what the source or the disk gave
-        bool m_bUnknown = false; // the source does not know the symbol
+        bool m_bLoaded = false;                              // the disk was looked at
+        bool m_bFetched = false;                             // m_history holds what the source or the disk gave
+        bool m_bUnknown = false;                             // the source does not know the symbol
         int m_nWantedFrom = std::numeric_limits<int>::max(); // the earliest day a chart has asked for
         SCachedHistory m_history;
     };

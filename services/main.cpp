@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 
     // Every open connection takes a file descriptor: allow as many as the system
     // lets this process have.
-    rlimit files{};
+    rlimit files {};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);

@@ -15,7 +15,7 @@ constexpr std::string_view kTopTen = "Top 10 ";
 constexpr std::array<std::string_view, 3> kExchanges = { "NASDAQ", "AMEX", "NYSE" };
 // What follows "Top 10 " + exchange in the headings of the three lists, in list order.
 constexpr std::array<std::string_view, 3> kSections = { " Volume Leaders", " Percentage Gainers",
-    " Percentage Losers" };
+                                                        " Percentage Losers" };
 
 constexpr std::string_view kTicker = "TICKER=";
 constexpr std::string_view kSmallFont = "-1";

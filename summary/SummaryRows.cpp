@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 
 const std::array<const char*, kSummaryColumns> kSummaryColumnHeadings = { "Ticker", "Last", "Change", "Pct Change",
-    "Volume" };
+                                                                          "Volume" };
 
 namespace {
 
@@ -27,7 +27,7 @@ void AddEntries(std::vector<CSummaryRow>& rows, const COwningArray<CStkTicker>& 
     for (const auto& entry : list) {
         CSummaryRow row;
         row.m_strCells = { entry->m_strSymbol, entry->m_strLast, entry->m_strChange, entry->m_strPctChange,
-            entry->m_strVolume };
+                           entry->m_strVolume };
         row.m_nImage = ChangeImage(entry->m_strChange);
         row.m_bHeading = false;
         rows.push_back(std::move(row));
@@ -50,8 +50,8 @@ std::vector<CSummaryRow> SummaryRows(const CMarketSummary& summary)
     const std::tm now = LocalTime(CurrentTime());
     std::vector<CSummaryRow> rows;
     rows.reserve(12 + summary.m_arrVolume.size() + summary.m_arrGainers.size() + summary.m_arrLosers.size());
-    rows.push_back(HeadingRow(
-        summary.m_strExchange + FormatString(" ( As of %02d:%02d:%02d )", now.tm_hour, now.tm_min, now.tm_sec)));
+    rows.push_back(HeadingRow(summary.m_strExchange +
+                              FormatString(" ( As of %02d:%02d:%02d )", now.tm_hour, now.tm_min, now.tm_sec)));
 
     AddHeading(rows, "Top 10 Volume", "   Leaders   ");
     AddEntries(rows, summary.m_arrVolume);

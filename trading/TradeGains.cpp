@@ -66,7 +66,7 @@ int RemoveTrades(CTavrinDoc& doc, CStkTicker& ticker, const std::vector<const CT
         if (!trade)
             continue;
         auto found = std::find_if(ticker.m_arrTrades.begin(), ticker.m_arrTrades.end(),
-            [trade](const auto& owned) { return owned.get() == trade; });
+                                  [trade](const auto& owned) { return owned.get() == trade; });
         if (found == ticker.m_arrTrades.end())
             continue;
         ticker.m_arrTrades.erase(found);

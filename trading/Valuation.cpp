@@ -28,8 +28,7 @@ CPositionValue ValuePosition(const CStkTicker& ticker)
     for (const auto& trade : ticker.m_arrTrades)
         if (trade)
             trades.emplace_back(TradeDateKey(*trade), trade.get());
-    std::stable_sort(trades.begin(), trades.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(trades.begin(), trades.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     CPositionValue value;
     value.pTicker = &ticker;

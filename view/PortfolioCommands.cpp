@@ -119,7 +119,8 @@ void CTavrinView::DeleteSelectedTickers()
         }
     }
     if (anyPlaceholder) {
-        Model().DeleteItemsIf([&](const CListModel::CRow& row) { return placeholders[static_cast<std::size_t>(row.nPos)] != 0; });
+        Model().DeleteItemsIf(
+            [&](const CListModel::CRow& row) { return placeholders[static_cast<std::size_t>(row.nPos)] != 0; });
         InvalidateList();
         ReportQuotesState();
     }
@@ -168,4 +169,3 @@ void CTavrinView::RemoveStandardTickers()
 {
     m_pDoc->RemoveStdIndexTickers();
 }
-

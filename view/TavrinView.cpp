@@ -157,8 +157,9 @@ std::vector<int> CTavrinView::ColumnNeeds() const
     // A typical value of each column, prices in the form the portfolio stores them.
     const bool decimals = m_pDoc->m_nPriceFormat == 1;
     const char* const price = decimals ? "123.937500" : "123 15/16";
-    const char* const samples[kColumns] = { "GOOGL", price, decimals ? "+12.937500" : "+12 15/16", "123,456,789",
-                                            price, price, "Wed Sep 30 22:22:22 2000" };
+    const char* const samples[kColumns] = {
+        "GOOGL", price, decimals ? "+12.937500" : "+12 15/16", "123,456,789", price, price, "Wed Sep 30 22:22:22 2000"
+    };
     const QFontMetrics metrics = ReportList()->fontMetrics();
     std::vector<int> needs;
     for (int column = 0; column < GetColumnCount(); ++column) {
@@ -166,8 +167,8 @@ std::vector<int> CTavrinView::ColumnNeeds() const
         // A row draws its label right of the 16-pixel icon and keeps 4 pixels beside it
         // (25 in all); every other cell keeps 12.
         const int margin = column == 0 ? 25 : 12;
-        needs.push_back(std::max(ReportList()->header()->sectionSizeHint(column),
-                                 metrics.horizontalAdvance(sample) + margin));
+        needs.push_back(
+            std::max(ReportList()->header()->sectionSizeHint(column), metrics.horizontalAdvance(sample) + margin));
     }
     return needs;
 }
@@ -279,7 +280,8 @@ void CTavrinView::ReportQuotesState()
     if (!m_pHost || m_bStateReportQueued)
         return;
     m_bStateReportQueued = true;
-    QMetaObject::invokeMethod(this, [this] { ReportQuotesStateNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ReportQuotesStateNow(); }, Qt::QueuedConnection);
 }
 
 void CTavrinView::ReportQuotesStateNow()
@@ -287,7 +289,7 @@ void CTavrinView::ReportQuotesStateNow()
     m_bStateReportQueued = false;
     const int lamp = m_nImageBase + kAlertLampImage;
     const bool standing = std::any_of(m_pDoc->m_arrTickers.begin(), m_pDoc->m_arrTickers.end(),
-        [lamp](const auto& ticker) { return ticker->m_lvItem.iImage == lamp; });
+                                      [lamp](const auto& ticker) { return ticker->m_lvItem.iImage == lamp; });
     m_pHost->OnQuotesState(standing, m_timeLastQuotes);
 }
 
@@ -489,7 +491,8 @@ void CTavrinView::OnColumnClick(int column)
     const bool ascending = s_bSortAscending[column];
     std::vector<CSortValue> values(static_cast<std::size_t>(Model().GetItemCount()));
     for (int row = 0; row < Model().GetItemCount(); ++row)
-        values[static_cast<std::size_t>(row)] = SortValue(*m_pDoc, static_cast<const CStkTicker*>(Model().GetItemData(row)), column);
+        values[static_cast<std::size_t>(row)] =
+            SortValue(*m_pDoc, static_cast<const CStkTicker*>(Model().GetItemData(row)), column);
     Model().SortRows([&values, column, ascending](int a, int b) {
         const CSortValue& first = values[static_cast<std::size_t>(a)];
         const CSortValue& second = values[static_cast<std::size_t>(b)];
@@ -511,29 +514,14 @@ CTavrinView::CSortValue CTavrinView::SortValue(const CTavrinDoc& doc, const CStk
     value.bTicker = true;
     auto price = [&doc](const CString& text) { return AtoF(doc.FractionToDecimal(text)); };
     switch (column) {
-    case 0:
-        value.strText = ToDisplayText(ticker->m_strSymbol);
-        break;
-    case 1:
-        value.dPrice = price(ticker->m_strLast);
-        break;
-    case 2:
-        value.dPrice = price(ticker->m_strChange);
-        break;
-    case 3:
-        value.nVolume = DigitsValue(ticker->m_strVolume);
-        break;
-    case 4:
-        value.dPrice = price(ticker->m_strHigh);
-        break;
-    case 5:
-        value.nWhole = AtoI(doc.FractionToDecimal(ticker->m_strLow));
-        break;
-    case 6:
-        value.strText = ToDisplayText(ticker->m_strLastUpdated);
-        break;
-    default:
-        break;
+    case 0: value.strText = ToDisplayText(ticker->m_strSymbol); break;
+    case 1: value.dPrice = price(ticker->m_strLast); break;
+    case 2: value.dPrice = price(ticker->m_strChange); break;
+    case 3: value.nVolume = DigitsValue(ticker->m_strVolume); break;
+    case 4: value.dPrice = price(ticker->m_strHigh); break;
+    case 5: value.nWhole = AtoI(doc.FractionToDecimal(ticker->m_strLow)); break;
+    case 6: value.strText = ToDisplayText(ticker->m_strLastUpdated); break;
+    default: break;
     }
     return value;
 }
@@ -549,8 +537,7 @@ int CTavrinView::CompareSortValues(const CSortValue& a, const CSortValue& b, int
         return a.strText == b.strText ? 0 : CompareNoCase(a.strText, b.strText);
     case 1:
     case 2:
-    case 4:
-        return Sign(a.dPrice - b.dPrice);
+    case 4: return Sign(a.dPrice - b.dPrice);
     case 3: {
         // Deliberately the difference itself, not its sign, as the original list sorted.
         long long difference = a.nVolume - b.nVolume;
@@ -560,8 +547,7 @@ int CTavrinView::CompareSortValues(const CSortValue& a, const CSortValue& b, int
         // Deliberately the whole-number parts only (12 3/8 and 12 7/8 sort as equal),
         // unlike High beside it: users of the original rely on this order.
         return Sign(a.nWhole - b.nWhole);
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

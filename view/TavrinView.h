@@ -203,12 +203,12 @@ private:
     std::unique_ptr<CAlertCommands> m_pAlerts;
     std::unique_ptr<COptionsCommands> m_pOptions;
     std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
-    CString m_strHeldUpdateText; // kept in the update pane until the next command, or empty
+    CString m_strHeldUpdateText;     // kept in the update pane until the next command, or empty
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;
-    std::time_t m_timeLastQuotes = 0; // when this portfolio's last quote page arrived, 0 for none yet
+    std::time_t m_timeLastQuotes = 0;  // when this portfolio's last quote page arrived, 0 for none yet
     bool m_bStateReportQueued = false; // ReportQuotesState will run when the event loop is back
-    bool m_bFitColumns = false; // the columns have their first-run widths, not yet fitted
-    bool m_bColumnsBuilt = false; // the first OnInitialUpdate has built the columns
+    bool m_bFitColumns = false;        // the columns have their first-run widths, not yet fitted
+    bool m_bColumnsBuilt = false;      // the first OnInitialUpdate has built the columns
 };

@@ -60,7 +60,7 @@ void CListModel::IndexRow(CRow* row)
 {
     if (2 * (m_nIndexed + 1) > m_index.size()) {
         const std::vector<CIndexSlot> old = std::move(m_index);
-        m_index.assign(std::max<std::size_t>(16, 2 * old.size()), CIndexSlot{});
+        m_index.assign(std::max<std::size_t>(16, 2 * old.size()), CIndexSlot {});
         const std::size_t mask = m_index.size() - 1;
         for (const CIndexSlot& slot : old) {
             if (!slot.row)
@@ -92,7 +92,7 @@ void CListModel::UnindexRow(CRow* row)
     // Takes the slot out and moves later slots of its run back into the gap, so every
     // entry stays reachable from its home slot without markers for removed ones.
     for (;;) {
-        m_index[i] = CIndexSlot{};
+        m_index[i] = CIndexSlot {};
         std::size_t j = i;
         for (;;) {
             j = (j + 1) & mask;
@@ -188,7 +188,8 @@ int CListModel::SetItem(int index, const CString& label, int image, void* lParam
 
 void CListModel::SetItemText(int row, int column, const CString& text)
 {
-    if (row < 0 || row >= GetItemCount() || column < 0 || column >= static_cast<int>(m_rows[static_cast<std::size_t>(row)]->texts.size()))
+    if (row < 0 || row >= GetItemCount() || column < 0 ||
+        column >= static_cast<int>(m_rows[static_cast<std::size_t>(row)]->texts.size()))
         return;
     CRow& item = *m_rows[static_cast<std::size_t>(row)];
     if (column == 0)
@@ -383,7 +384,9 @@ void CListModel::SortRows(const std::function<int(int a, int b)>& compare)
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-        after.push_back(index.row() < static_cast<int>(n) ? this->index(newPos[static_cast<std::size_t>(index.row())], index.column()) : QModelIndex());
+        after.push_back(index.row() < static_cast<int>(n)
+                            ? this->index(newPos[static_cast<std::size_t>(index.row())], index.column())
+                            : QModelIndex());
     Renumber(0);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -408,10 +411,13 @@ void CListModel::NoteRowChanged(int row)
     m_nChangedFirst = m_nChangedLast = row;
     if (!m_bFlushQueued) {
         m_bFlushQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_bFlushQueued = false;
-            FlushChanges();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bFlushQueued = false;
+                FlushChanges();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -452,18 +458,16 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
         if (index.column() < static_cast<int>(row.texts.size()))
             return ToDisplayText(row.texts[static_cast<std::size_t>(index.column())]);
         return {};
-    case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(Image(row.iImage)) : QVariant();
-    case ImageRole:
-        return row.iImage;
+    case Qt::DecorationRole: return index.column() == 0 ? QVariant(Image(row.iImage)) : QVariant();
+    case ImageRole: return row.iImage;
     case Qt::TextAlignmentRole:
-        if (index.column() > 0 && index.column() < static_cast<int>(m_columns.size()) && m_columns[static_cast<std::size_t>(index.column())].bRight)
+        if (index.column() > 0 && index.column() < static_cast<int>(m_columns.size()) &&
+            m_columns[static_cast<std::size_t>(index.column())].bRight)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         // The label has no alignment of its own: each view places it, left in the rows
         // of a list, centred under the icon in Large Icons.
         return index.column() == 0 ? QVariant() : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -474,7 +478,8 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::DisplayRole)
         return ToDisplayText(m_columns[static_cast<std::size_t>(section)].strTitle);
     if (role == Qt::TextAlignmentRole)
-        return QVariant((m_columns[static_cast<std::size_t>(section)].bRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return QVariant((m_columns[static_cast<std::size_t>(section)].bRight ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
     return {};
 }
 

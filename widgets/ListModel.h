@@ -31,8 +31,8 @@ public:
         void* lParam = nullptr;     // the item the row shows; null for a placeholder
         std::vector<CString> texts; // label and cell texts, one per column
         int iImage = 0;
-        int nPos = 0;               // current index in the list
-        bool bOverflow = false;     // a cell's text may run on over empty cells to its right
+        int nPos = 0;           // current index in the list
+        bool bOverflow = false; // a cell's text may run on over empty cells to its right
     };
 
     using CompareFunc = std::function<int(void* a, void* b)>;

@@ -113,7 +113,8 @@ CLabelDelegate::CLabelDelegate(CListViewEx* owner)
 {
 }
 
-QWidget* CLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* CLabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
 {
     m_pOwner->BeginLabelEdit(index);
     return QStyledItemDelegate::createEditor(parent, option, index);
@@ -156,7 +157,8 @@ CListViewEx::CListViewEx(QWidget* parent)
     addWidget(m_pIcons);
     setCurrentWidget(m_pReport);
 
-    for (QAbstractItemView* list : { static_cast<QAbstractItemView*>(m_pReport), static_cast<QAbstractItemView*>(m_pIcons) }) {
+    for (QAbstractItemView* list :
+         { static_cast<QAbstractItemView*>(m_pReport), static_cast<QAbstractItemView*>(m_pIcons) }) {
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -173,9 +175,18 @@ CListViewEx::CListViewEx(QWidget* parent)
             [this] { m_pReport->viewport()->update(); });
     // The selection model has moved its ranges with the rows by the time these arrive
     // (it listens to the model first).
-    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetSelectedRuns(); OnSelectionChanged(); });
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] { ForgetSelectedRuns(); OnSelectionChanged(); });
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { ForgetSelectedRuns(); OnSelectionChanged(); });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        ForgetSelectedRuns();
+        OnSelectionChanged();
+    });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        ForgetSelectedRuns();
+        OnSelectionChanged();
+    });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        ForgetSelectedRuns();
+        OnSelectionChanged();
+    });
     connect(&m_model, &QAbstractItemModel::layoutChanged, this, [this] { ForgetSelectedRuns(); });
     connect(&m_model, &QAbstractItemModel::rowsMoved, this, [this] { ForgetSelectedRuns(); });
     connect(&m_model, &QAbstractItemModel::columnsInserted, this, [this] { ForgetSelectedRuns(); });
@@ -193,7 +204,8 @@ CListViewEx::~CListViewEx() = default;
 
 QAbstractItemView* CListViewEx::ActiveList() const
 {
-    return m_nStyle == LVS_REPORT ? static_cast<QAbstractItemView*>(m_pReport) : static_cast<QAbstractItemView*>(m_pIcons);
+    return m_nStyle == LVS_REPORT ? static_cast<QAbstractItemView*>(m_pReport)
+                                  : static_cast<QAbstractItemView*>(m_pIcons);
 }
 
 void CListViewEx::SetViewStyle(int style)
@@ -222,9 +234,7 @@ void CListViewEx::SetViewStyle(int style)
         m_pIcons->setWrapping(true);
         m_pIcons->setGridSize(QSize(110, 20));
         break;
-    default:
-        m_nStyle = LVS_REPORT;
-        break;
+    default: m_nStyle = LVS_REPORT; break;
     }
     // Both lists share the rows and the selection; only one is shown.
     m_pIcons->setMovement(QListView::Static);
@@ -242,7 +252,8 @@ BOOL CListViewEx::SetRowSelect(BOOL on)
     return changed;
 }
 
-QString CListViewEx::ShortenToFit(const QFontMetrics& metrics, const QString& text, int width, int margin, bool* shortened)
+QString CListViewEx::ShortenToFit(const QFontMetrics& metrics, const QString& text, int width, int margin,
+                                  bool* shortened)
 {
     if (shortened)
         *shortened = false;
@@ -335,8 +346,8 @@ void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) con
 
     const QRect label(labelLeft, rowRect.top(), firstRight - m_nStateIconWidth - labelLeft, rowRect.height());
     const QString shownLabel = ShortenToFit(metrics, CellText(item.texts[0]), label.width(), 4);
-    painter->drawText(label.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                      shownLabel);
+    painter->drawText(label.adjusted(2, 0, -2, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shownLabel);
 
     int left = label.right() + 1;
     for (int column = 1; column < columns; ++column) {
@@ -358,7 +369,8 @@ void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) con
         Qt::Alignment align = Qt::AlignLeft;
         if (!shortened && m_model.Columns()[static_cast<std::size_t>(column)].bRight)
             align = Qt::AlignRight;
-        painter->drawText(cell.adjusted(6, 0, -6, 0), align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+        painter->drawText(cell.adjusted(6, 0, -6, 0), align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                          shown);
     }
 
     if (focused && GetFocusRow() == row) {
@@ -494,8 +506,8 @@ void CListViewEx::SelectRow(int row, bool select)
     QModelIndex index = m_model.index(row, 0);
     if (!index.isValid())
         return;
-    m_pReport->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
-                                                   | QItemSelectionModel::Rows);
+    m_pReport->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                   QItemSelectionModel::Rows);
 }
 
 void CListViewEx::SetFocusRow(int row)
@@ -570,8 +582,8 @@ void CListViewEx::LabelEditorClosed(QAbstractItemDelegate::EndEditHint)
     const CString text = FromDisplayText(m_strEditText);
     m_editIndex = QPersistentModelIndex();
     m_bEditCommitted = false;
-    QMetaObject::invokeMethod(this, [this, row, committed, text] { OnEndLabelEdit(row, committed ? &text : nullptr); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row, committed, text] { OnEndLabelEdit(row, committed ? &text : nullptr); }, Qt::QueuedConnection);
 }
 
 void CListViewEx::LabelEditRowsGone(int first, int last)
@@ -581,14 +593,25 @@ void CListViewEx::LabelEditRowsGone(int first, int last)
     m_bEditRunning = false;
     m_editIndex = QPersistentModelIndex();
     m_bEditCommitted = false;
-    QMetaObject::invokeMethod(this, [this] { OnEndLabelEdit(-1, nullptr); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnEndLabelEdit(-1, nullptr); }, Qt::QueuedConnection);
 }
 
-void CListViewEx::OnKeyDown(int, Qt::KeyboardModifiers) {}
-void CListViewEx::OnLButtonDblClk() {}
-void CListViewEx::OnContextMenu(const QPoint&) {}
-void CListViewEx::OnColumnClick(int) {}
-void CListViewEx::OnEndLabelEdit(int, const CString*) {}
+void CListViewEx::OnKeyDown(int, Qt::KeyboardModifiers)
+{
+}
+void CListViewEx::OnLButtonDblClk()
+{
+}
+void CListViewEx::OnContextMenu(const QPoint&)
+{
+}
+void CListViewEx::OnColumnClick(int)
+{
+}
+void CListViewEx::OnEndLabelEdit(int, const CString*)
+{
+}
 
 bool CListViewEx::IsListKey(const QKeyEvent& key)
 {
@@ -623,9 +646,9 @@ bool CListViewEx::OnListMouse(QAbstractItemView* list, QMouseEvent* mouse)
         // A click where there is no row leaves selection and focus as they are.
         if (!index.isValid())
             return true;
-        m_nPressedSelectedRow = index.column() == 0 && mouse->modifiers() == Qt::NoModifier && IsRowSelected(index.row())
-                                    ? index.row()
-                                    : -1;
+        m_nPressedSelectedRow =
+            index.column() == 0 && mouse->modifiers() == Qt::NoModifier && IsRowSelected(index.row()) ? index.row()
+                                                                                                      : -1;
         return false;
     case QEvent::MouseButtonRelease:
         // A click on the label of a row that was selected already edits it, once the time
@@ -644,8 +667,7 @@ bool CListViewEx::OnListMouse(QAbstractItemView* list, QMouseEvent* mouse)
         m_nPressedSelectedRow = -1;
         OnLButtonDblClk();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -703,8 +725,7 @@ bool CListViewEx::eventFilter(QObject* watched, QEvent* event)
         if (watched == list && m_bRowSelect && m_nStyle == LVS_REPORT)
             m_pReport->viewport()->update();
         break;
-    default:
-        break;
+    default: break;
     }
     return QStackedWidget::eventFilter(watched, event);
 }

@@ -135,9 +135,9 @@ protected:
     // The label edit of `row` ended: text null when cancelled.
     virtual void OnEndLabelEdit(int row, const CString* text);
     // The selection or the rows changed (for the state of commands).
-    virtual void OnSelectionChanged() {}
+    virtual void OnSelectionChanged() { }
     // The report list has a new client width (m_nClientWidth).
-    virtual void OnSize() {}
+    virtual void OnSize() { }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -22,9 +22,7 @@ void RaiseAlert(int type, const CString& waveFile, QWidget* mainWindow, const st
             mainWindow->showNormal();
         }
         break;
-    case ALERT_BEEP:
-        AlertSound().Beep(kAlertBeepFrequency, kAlertBeepMilliseconds);
-        break;
+    case ALERT_BEEP: AlertSound().Beep(kAlertBeepFrequency, kAlertBeepMilliseconds); break;
     case ALERT_WAVE:
         if (!waveFile.IsEmpty())
             AlertSound().PlayWaveFile(waveFile);
@@ -35,7 +33,6 @@ void RaiseAlert(int type, const CString& waveFile, QWidget* mainWindow, const st
             DesktopNotice().Show(notice.strSummary, notice.strBody);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

@@ -10,7 +10,11 @@ class QWidget;
 class CAlertCommands : public CCmdTarget {
 public:
     // Both must outlive this object; the dialog opens over view's window.
-    CAlertCommands(CTavrinDoc& doc, QWidget& view) : m_doc(doc), m_view(view) {}
+    CAlertCommands(CTavrinDoc& doc, QWidget& view)
+        : m_doc(doc)
+        , m_view(view)
+    {
+    }
 
     bool OnCmdMsg(unsigned id) override;
     bool OnUpdateCmdUI(unsigned id, CCmdUI& ui) const override;

@@ -21,8 +21,8 @@ constexpr int kServerTimeout = -1;
 QDBusMessage Call(const char* method)
 {
     return QDBusMessage::createMethodCall(QString::fromLatin1(CDBusNotice::kService),
-        QString::fromLatin1(CDBusNotice::kPath), QString::fromLatin1(CDBusNotice::kInterface),
-        QString::fromLatin1(method));
+                                          QString::fromLatin1(CDBusNotice::kPath),
+                                          QString::fromLatin1(CDBusNotice::kInterface), QString::fromLatin1(method));
 }
 }
 
@@ -45,16 +45,12 @@ void CDBusNotice::Show(const CString& summary, const CString& body)
     m_strBody = ToDisplayText(body);
     m_bPending = true;
     switch (m_markup) {
-    case EMarkup::Unknown:
-        AskCapabilities();
-        break;
+    case EMarkup::Unknown: AskCapabilities(); break;
     case EMarkup::Asking:
         // Sent with the latest texts once the capabilities are known.
         break;
     case EMarkup::Plain:
-    case EMarkup::Markup:
-        SendNotify();
-        break;
+    case EMarkup::Markup: SendNotify(); break;
     }
 }
 
@@ -88,8 +84,7 @@ void CDBusNotice::SendNotify()
     hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyNormal));
     QDBusMessage message = Call("Notify");
-    message << kAppName << m_nShownId << kAppIcon << m_strSummary << body << QStringList() << hints
-            << kServerTimeout;
+    message << kAppName << m_nShownId << kAppIcon << m_strSummary << body << QStringList() << hints << kServerTimeout;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kReplyMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();

@@ -85,20 +85,15 @@ void AppendSample(QByteArray& samples, T value)
 bool AppendLevel(QByteArray& samples, QAudioFormat::SampleFormat kind, double level)
 {
     switch (kind) {
-    case QAudioFormat::UInt8:
-        AppendSample(samples, static_cast<std::uint8_t>(128 + level * 127));
-        return true;
+    case QAudioFormat::UInt8: AppendSample(samples, static_cast<std::uint8_t>(128 + level * 127)); return true;
     case QAudioFormat::Int16:
         AppendSample(samples, static_cast<std::int16_t>(level * std::numeric_limits<std::int16_t>::max()));
         return true;
     case QAudioFormat::Int32:
         AppendSample(samples, static_cast<std::int32_t>(level * std::numeric_limits<std::int32_t>::max()));
         return true;
-    case QAudioFormat::Float:
-        AppendSample(samples, static_cast<float>(level));
-        return true;
-    default:
-        return false;
+    case QAudioFormat::Float: AppendSample(samples, static_cast<float>(level)); return true;
+    default: return false;
     }
 }
 }

@@ -87,7 +87,7 @@ int main()
         if (step < 0)
             return 1;
         std::printf("  %-9s  %7.3f ms   (floor, one pass reading each last price: %.3f ms)\n",
-            decimals ? "decimals" : "fractions", step, BestFloorMs(doc));
+                    decimals ? "decimals" : "fractions", step, BestFloorMs(doc));
     }
     return 0;
 }

@@ -132,10 +132,12 @@ int main(int argc, char** argv)
     });
     std::printf("portfolio: %d tickers, %lld trades, %zu bytes (best of %d)\n", tickers,
                 static_cast<long long>(tickers) * trades, bytes.size(), rounds);
-    std::printf("open:  %8.1f ms   raw read(2): %8.1f ms   ratio %.1f  (goal: 5 at most)\n", open, rawRead, open / rawRead);
+    std::printf("open:  %8.1f ms   raw read(2): %8.1f ms   ratio %.1f  (goal: 5 at most)\n", open, rawRead,
+                open / rawRead);
     std::printf("open:  %8.1f ms   istream read: %7.1f ms   ratio %.1f\n", open, plainRead, open / plainRead);
     std::printf("save:  %8.1f ms   plain write: %8.1f ms   ratio %.1f\n", save, plainWrite, save / plainWrite);
-    std::printf("save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f  (goal: 3 at most)\n",
+    std::printf(
+        "save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f  (goal: 3 at most)\n",
         save, plainDurableWrite, save / plainDurableWrite);
     std::printf("of the save, building the bytes in memory: %.1f ms\n", serialize);
     return 0;

@@ -118,7 +118,7 @@ double RefreshThroughPlainLoop(const std::string& address, int threads)
             symbols += (i > first ? "+" : "") + Symbol(i);
         urls.push_back("http://" + address + "/money/quote/qc?symbols=" + symbols);
     }
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next { 0 };
     // Each thread opens its connection with one request before the clock starts, as
     // the pool's workers have theirs open.
     std::latch connected(threads + 1);

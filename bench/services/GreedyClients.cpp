@@ -35,7 +35,7 @@ int Connect(int port, bool blocking, int receiveBuffer = 0)
         return -1;
     if (receiveBuffer > 0)
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -59,7 +59,7 @@ double AskOnce(int port, const std::string& request)
         std::string received;
         while (received.find("\r\n\r\n") == std::string::npos) {
             const auto left = std::chrono::seconds(60) - (Clock::now() - start);
-            pollfd ready{fd, POLLIN, 0};
+            pollfd ready { fd, POLLIN, 0 };
             if (left <= Clock::duration::zero() ||
                 poll(&ready, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count())) <= 0)
                 break;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
                              "one not below 0\n");
         return 2;
     }
-    rlimit files{};
+    rlimit files {};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         client.m_fd = Connect(port, false, receiveBuffer);
 
     // The greedy clients send on (as the server reads) on a thread of their own.
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop { false };
     std::thread sender([&] {
         while (!stop) {
             bool more = false;
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     for (SGreedy& client : greedy) {
         sent += client.m_nSent;
         if (client.m_fd >= 0) {
-            pollfd ready{client.m_fd, POLLRDHUP, 0};
+            pollfd ready { client.m_fd, POLLRDHUP, 0 };
             if (poll(&ready, 1, 0) == 0)
                 ++open;
             close(client.m_fd);

@@ -13,7 +13,7 @@ namespace {
 
 TimePoint MidSession()
 {
-    std::tm tm{};
+    std::tm tm {};
     tm.tm_year = 2026 - 1900;
     tm.tm_mon = 11;
     tm.tm_mday = 15;
@@ -60,8 +60,7 @@ BENCHMARK_CAPTURE(Answer, TechStochastics6Months, "/cgi-bin/askcharts/ind/ibm/6/
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Answer, TechMacd6Months, "/cgi-bin/askcharts/ind/ibm/6/640x96/macd-12-25-9.gif")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Answer, QuotePage5Symbols, "/money/quote/qc?symbols=IBM+MSFT+T+F+KO")
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Answer, QuotePage5Symbols, "/money/quote/qc?symbols=IBM+MSFT+T+F+KO")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Answer, QuotePage1Symbol, "/money/quote/qc?symbols=IBM")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Answer, SummaryPageNyse, "/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc")
     ->Unit(benchmark::kMicrosecond);

@@ -28,7 +28,7 @@ int Connect(int port)
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -62,8 +62,9 @@ int main(int argc, char** argv)
         return 2;
     }
     // Never whole at one byte an interval, however long the run.
-    const std::string request = "GET /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " +
-                                std::string(100000, 'a') + "\r\n\r\n";
+    const std::string request =
+        "GET /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(100000, 'a') +
+        "\r\n\r\n";
 
     std::vector<SClient> clients(static_cast<std::size_t>(count));
     long opened = 0;
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
         for (SClient& client : clients) {
             if (client.m_fd >= 0) {
                 // See whether the server has answered or closed.
-                pollfd ready{client.m_fd, POLLIN, 0};
+                pollfd ready { client.m_fd, POLLIN, 0 };
                 while (poll(&ready, 1, 0) > 0) {
                     char buffer[4096];
                     const ssize_t n = recv(client.m_fd, buffer, sizeof buffer, 0);
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
                     if (client.m_strReceived.rfind("HTTP/1.1 408", 0) == 0)
                         ++timedOut;
                     close(client.m_fd);
-                    client = SClient{};
+                    client = SClient {};
                     break;
                 }
             }

@@ -134,7 +134,7 @@ SFigures PlainRequests(const std::string& url, const std::vector<std::string>& s
     curl_easy_setopt(curl, CURLOPT_URL, (url + "/v1/test/getcrumb").c_str());
     curl_easy_perform(curl);
     const auto threadCpu = [] {
-        timespec t{};
+        timespec t {};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     };
@@ -192,10 +192,10 @@ int main(int argc, char** argv)
     SFigures sim;
     SFigures yahoo;
     if (only != "yahoo")
-        sim = Measure({"--base-port", "0", "--quiet", "--source", "sim"}, symbols, rounds);
+        sim = Measure({ "--base-port", "0", "--quiet", "--source", "sim" }, symbols, rounds);
     if (only != "sim")
-        yahoo = Measure({"--base-port", "0", "--quiet", "--source", "yahoo", "--upstream", upstream.Url(),
-                         "--upstream-rate", "1000000", "--cache-seconds", "0", "--source-wait", "50"},
+        yahoo = Measure({ "--base-port", "0", "--quiet", "--source", "yahoo", "--upstream", upstream.Url(),
+                          "--upstream-rate", "1000000", "--cache-seconds", "0", "--source-wait", "50" },
                         symbols, rounds);
     std::filesystem::remove_all(cache);
     std::vector<std::string> asked;

@@ -19,7 +19,7 @@ int OpenDescriptors();
 // at the moment of the sample, an allocator keeping what was freed), and the median
 // keeps a few high samples of the last part from deciding alone.
 struct CGrowthVerdict {
-    bool bJudged = false; // enough samples (at least kMinSamples)
+    bool bJudged = false;                            // enough samples (at least kMinSamples)
     std::size_t nSettledFirst = 0, nSettledLast = 0; // sample numbers, from 1
     std::size_t nLateFirst = 0, nLateLast = 0;
     double dSettledMedian = 0, dSettledHighest = 0, dLateMedian = 0;

@@ -12,7 +12,7 @@ CServicesChild::CServicesChild(const QString& program, const QStringList& args)
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A soak run that is killed does not leave the services running.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(program, QStringList{"--base-port", "0"} + args);
+    m_process.start(program, QStringList { "--base-port", "0" } + args);
     m_bReady = ReadServicesAnnouncement(m_process, m_addresses);
 }
 

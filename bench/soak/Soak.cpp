@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 // Longer than every time-out of the HTTP layer (connecting 120 s, receiving nothing
 // for 60 s): a request not answered by then never will be.
-constexpr std::chrono::seconds kAnswerDeadline{180};
+constexpr std::chrono::seconds kAnswerDeadline { 180 };
 
 const char kUsage[] = "usage: bench_soak [--minutes M] [--interval SECONDS] [--tickers N] [--services PROGRAM]\n";
 
@@ -132,8 +132,8 @@ void PrintVerdict(const char* figure, const char* unit, const CGrowthVerdict& ve
     std::printf("%s: after warm-up (samples %zu-%zu) median %.0f %s, highest %.0f; last part (samples %zu-%zu) "
                 "median %.0f; allowance %.0f: %s\n",
                 figure, verdict.nSettledFirst, verdict.nSettledLast, verdict.dSettledMedian, unit,
-                verdict.dSettledHighest, verdict.nLateFirst, verdict.nLateLast, verdict.dLateMedian,
-                verdict.dAllowance, verdict.bGrew ? "GREW" : "steady");
+                verdict.dSettledHighest, verdict.nLateFirst, verdict.nLateLast, verdict.dLateMedian, verdict.dAllowance,
+                verdict.bGrew ? "GREW" : "steady");
 }
 
 } // namespace
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    CServicesChild services(options.strServices, {"--fail-rate", "0.2", "--latency", "50", "--quiet"});
+    CServicesChild services(options.strServices, { "--fail-rate", "0.2", "--latency", "50", "--quiet" });
     const std::string quoteServer = services.Address("quotes and index charts");
     if (!services.Ready() || quoteServer.empty()) {
         std::fprintf(stderr, "bench_soak: %s did not start\n", qPrintable(options.strServices));
@@ -157,8 +157,8 @@ int main(int argc, char** argv)
 
     // Every fetch failure is a notice; close it at once, as a user who reads and
     // dismisses it, and count it. Message boxes would be unexpected.
-    std::atomic<int> notices{0};
-    std::atomic<int> boxes{0};
+    std::atomic<int> notices { 0 };
+    std::atomic<int> boxes { 0 };
     CMessageNoticeScope noticeScope([&notices](const CString&, std::function<void()> closed) {
         ++notices;
         if (closed)
@@ -194,7 +194,8 @@ int main(int argc, char** argv)
 
     const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.dInterval));
     const auto start = Clock::now();
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.dMinutes * 60));
+    const auto end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.dMinutes * 60));
     std::vector<CSample> samples;
     bool answeredOnce = true;
     for (auto begun = start; begun < end; begun = std::max(begun + interval, Clock::now())) {
@@ -204,8 +205,9 @@ int main(int argc, char** argv)
         notices = 0;
         CSample sample;
         sample.nRequests = feed.BuildQuoteRequests();
-        const bool answered = receiver->RunUntil([&feed] { return feed.m_nOutstanding == 0; },
-                                                 std::chrono::duration_cast<std::chrono::milliseconds>(kAnswerDeadline));
+        const bool answered =
+            receiver->RunUntil([&feed] { return feed.m_nOutstanding == 0; },
+                               std::chrono::duration_cast<std::chrono::milliseconds>(kAnswerDeadline));
         const auto now = Clock::now();
         sample.dSeconds = std::chrono::duration<double>(now - start).count();
         sample.dRefreshMs = std::chrono::duration<double, std::milli>(now - begun).count();
@@ -216,9 +218,9 @@ int main(int argc, char** argv)
         sample.nResidentKiB = ResidentKiB();
         sample.nDescriptors = OpenDescriptors();
         samples.push_back(sample);
-        std::printf("%8.1f %7zu %8.0f %8d %8d %6d %7d %6d %9ld %5d\n", sample.dSeconds, samples.size(), sample.dRefreshMs,
-                    sample.nRequests, sample.nAnswered, sample.nFailed, sample.nNotices, sample.nApplied,
-                    sample.nResidentKiB, sample.nDescriptors);
+        std::printf("%8.1f %7zu %8.0f %8d %8d %6d %7d %6d %9ld %5d\n", sample.dSeconds, samples.size(),
+                    sample.dRefreshMs, sample.nRequests, sample.nAnswered, sample.nFailed, sample.nNotices,
+                    sample.nApplied, sample.nResidentKiB, sample.nDescriptors);
         std::fflush(stdout);
         if (!answered) {
             std::printf("FAIL: %d of %d requests of refresh %zu not answered within %lld s\n", feed.m_nOutstanding,
@@ -255,10 +257,12 @@ int main(int argc, char** argv)
         descriptors.push_back(sample.nDescriptors);
     }
     const double minutes = samples.empty() ? 0 : samples.back().dSeconds / 60;
-    std::printf("\n%zu refreshes in %.1f min: %lld requests, %lld answered, %lld failed (%.1f%%), %lld notices closed, %lld quotes "
-                "applied, %d message boxes; a refresh took %.0f ms (median), %.0f ms at most\n",
-                samples.size(), minutes, requests, answeredCount, failed, requests ? 100.0 * static_cast<double>(failed) / static_cast<double>(requests) : 0.0,
-                noticesShown, applied, boxes.load(), Median(took), took.empty() ? 0 : *std::max_element(took.begin(), took.end()));
+    std::printf(
+        "\n%zu refreshes in %.1f min: %lld requests, %lld answered, %lld failed (%.1f%%), %lld notices closed, %lld quotes "
+        "applied, %d message boxes; a refresh took %.0f ms (median), %.0f ms at most\n",
+        samples.size(), minutes, requests, answeredCount, failed,
+        requests ? 100.0 * static_cast<double>(failed) / static_cast<double>(requests) : 0.0, noticesShown, applied,
+        boxes.load(), Median(took), took.empty() ? 0 : *std::max_element(took.begin(), took.end()));
 
     bool ok = answeredOnce;
     if (ok)
@@ -272,10 +276,10 @@ int main(int argc, char** argv)
         PrintVerdict("resident memory", "KiB", memory);
         PrintVerdict("open descriptors", "", files);
         if (memory.bGrew || files.bGrew) {
-            std::printf("FAIL: %s grew over the run\n",
-                        memory.bGrew && files.bGrew ? "resident memory and open descriptors"
-                        : memory.bGrew              ? "resident memory"
-                                                    : "open descriptors");
+            std::printf("FAIL: %s grew over the run\n", memory.bGrew && files.bGrew
+                                                            ? "resident memory and open descriptors"
+                                                        : memory.bGrew ? "resident memory"
+                                                                       : "open descriptors");
             ok = false;
         }
     } else if (answeredOnce) {

@@ -23,15 +23,22 @@ std::string Row(int i, bool up)
     const std::string symbol = std::string("S") + static_cast<char>('A' + i % 26) + static_cast<char>('A' + i / 26);
     const char* colour = up ? "\"#008000\"" : "\"#CC0000\"";
     return "<TR><TD><A NAME=\"TICKER=" + symbol + "\" HREF=\"/money/quote/qc?symbols=" + symbol + "\">" + symbol +
-           "</A></TD><TD ALIGN=RIGHT><FONT SIZE=-1> " + std::to_string(10 + i) + " 7/16</FONT></TD>"
-           "<TD ALIGN=RIGHT><font color=" + colour + "> " + (up ? "+" : "-") + "1 3/16</font></TD>"
-           "<TD ALIGN=RIGHT><font color=" + colour + ">" + (up ? "+" : "-") + "2.47%</font></TD>"
-           "<TD ALIGN=RIGHT><FONT SIZE=-1>" + std::to_string(1000 + i) + ",400</FONT></TD></TR>\n";
+           "</A></TD><TD ALIGN=RIGHT><FONT SIZE=-1> " + std::to_string(10 + i) +
+           " 7/16</FONT></TD>"
+           "<TD ALIGN=RIGHT><font color=" +
+           colour + "> " + (up ? "+" : "-") +
+           "1 3/16</font></TD>"
+           "<TD ALIGN=RIGHT><font color=" +
+           colour + ">" + (up ? "+" : "-") +
+           "2.47%</font></TD>"
+           "<TD ALIGN=RIGHT><FONT SIZE=-1>" +
+           std::to_string(1000 + i) + ",400</FONT></TD></TR>\n";
 }
 
 std::string Section(const std::string& heading, int first, bool up)
 {
-    std::string section = "<H3>" + heading + "</H3>\n<TABLE BORDER=0 CELLPADDING=2>\n"
+    std::string section = "<H3>" + heading +
+                          "</H3>\n<TABLE BORDER=0 CELLPADDING=2>\n"
                           "<TR><TH>Symbol</TH><TH>Last</TH><TH>Change</TH><TH>Percent</TH><TH>Volume</TH></TR>\n";
     for (int i = 0; i < kSummaryRows; ++i)
         section += Row(first + i, up || i % 2 == 0);

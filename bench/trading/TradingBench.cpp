@@ -62,7 +62,7 @@ void Fill(CTavrinDoc& doc)
         for (int k = 0; k < 10; ++k) {
             auto trade = std::make_unique<CTradeInf>();
             trade->m_strDate = FormatString("%02d/%02d/%s", 1 + (i * 7 + k * 5) % 12, 1 + (i * 3 + k * 11) % 28,
-                kYears[(i + k * 3) % 4]);
+                                            kYears[(i + k * 3) % 4]);
             trade->m_strPrice = "112 1/2";
             trade->m_strShares = "100";
             trade->m_strCommission = "9.95";
@@ -155,7 +155,8 @@ int main()
     auto line = [&](const char* name, const CTiming& timing, bool ratio) {
         std::printf("%-22s %8.1f ms %8.1f ms", name, timing.m_wall, timing.m_cpu);
         if (ratio)
-            std::printf("   ratio to open %.2f (processor %.2f)", timing.m_wall / open.m_wall, timing.m_cpu / open.m_cpu);
+            std::printf("   ratio to open %.2f (processor %.2f)", timing.m_wall / open.m_wall,
+                        timing.m_cpu / open.m_cpu);
         std::printf("\n");
     };
     line("open alone", open, false);

@@ -44,15 +44,16 @@ std::string RowsPage(int first, int end)
         const std::string change = (spread % 3 ? "+" : "-") + std::to_string(spread % 5) + " 1/4";
         const std::string volume = std::to_string(1 + spread) + "," + std::to_string(100 + spread % 900);
         page += "<TR><TD>" + Symbol(i) + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>" + last +
-                "</TD><TD ALIGN=R>" + std::to_string(1 + spread % 50) + "</TD><TD ALIGN=R>" + std::to_string(spread % 40) +
-                "</TD><TD ALIGN=R><FONT COLOR=g>" + change + "</FONT></TD><TD ALIGN=R>" + volume + "</TD></TR>";
+                "</TD><TD ALIGN=R>" + std::to_string(1 + spread % 50) + "</TD><TD ALIGN=R>" +
+                std::to_string(spread % 40) + "</TD><TD ALIGN=R><FONT COLOR=g>" + change + "</FONT></TD><TD ALIGN=R>" +
+                volume + "</TD></TR>";
     }
     return page + "</TABLE></HTML>";
 }
 
 double ThreadCpuMs()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
@@ -164,8 +165,9 @@ int main(int argc, char** argv)
     }
     std::printf("tickers %d, rounds %d (median)\n", tickers, rounds);
     std::printf("rebuild list:            %8.1f ms  (goal: under 150 ms at 100,000)\n", Median(rebuild));
-    std::printf("apply a full refresh:    %8.1f ms, %.1f ms of CPU  (%zu pages of up to 5 quotes; goal: under 100 ms of CPU at 100,000)\n",
-                Median(apply), Median(applyCpu), replies.size());
+    std::printf(
+        "apply a full refresh:    %8.1f ms, %.1f ms of CPU  (%zu pages of up to 5 quotes; goal: under 100 ms of CPU at 100,000)\n",
+        Median(apply), Median(applyCpu), replies.size());
     double slowestSort = 0;
     std::printf("sort by column:         ");
     for (const std::vector<double>& column : sorting) {
@@ -174,7 +176,8 @@ int main(int argc, char** argv)
     }
     std::printf(" ms\nsort, slowest column:    %8.1f ms  (goal: under 150 ms at 100,000)\n", slowestSort);
     std::printf("select all:              %8.1f ms of CPU  (goal: under 20 ms at 100,000)\n", Median(selectAll));
-    std::printf("command update, all selected: %5.1f ms of CPU  (goal: under 20 ms at 100,000)\n", Median(commandUpdate));
+    std::printf("command update, all selected: %5.1f ms of CPU  (goal: under 20 ms at 100,000)\n",
+                Median(commandUpdate));
     std::printf("context menu, all selected:   %5.1f ms of CPU  (goal: under 20 ms at 100,000)\n", Median(contextMenu));
     std::printf("delete every row:        %8.1f ms  (goal: under 300 ms at 100,000)\n", Median(removal));
     app.GetMainWnd()->close();

@@ -153,8 +153,8 @@ void CChartViewCommands::OnChartNotWritten(const CString& path, const CString& f
     // the user's next command, with how many more failed meanwhile.
     ++m_nUnwrittenCharts;
     m_list.HoldUpdateText(m_nUnwrittenCharts == 1 ? failure
-                                                  : FormatString("%s (%d charts could not be written)",
-                                                                 failure.c_str(), m_nUnwrittenCharts));
+                                                  : FormatString("%s (%d charts could not be written)", failure.c_str(),
+                                                                 m_nUnwrittenCharts));
     if (m_pChartWindow)
         m_pChartWindow->OnChartWritten();
 }

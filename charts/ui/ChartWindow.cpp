@@ -302,7 +302,8 @@ void CChartWindow::showEvent(QShowEvent* event)
             wanted.moveCenter(owner->window()->geometry().center());
         setGeometry(wanted);
         PlaceOnScreen();
-        QMetaObject::invokeMethod(this, [this] { PlaceOnScreen(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { PlaceOnScreen(); }, Qt::QueuedConnection);
     }
     Refresh();
     QWidget::showEvent(event);

@@ -80,6 +80,6 @@ private:
     QLabel* m_pPicture;
     QLabel* m_pState;
     QPushButton* m_pOpenPage;
-    QString m_strShownPath;    // the file whose picture or text is shown
+    QString m_strShownPath;     // the file whose picture or text is shown
     QDateTime m_timeShownSaved; // and when it was written then
 };

@@ -64,7 +64,8 @@ QComboBox* MakeCombo(QWidget* parent, int id, const char* const (&entries)[N])
 QSize DialogUnitsToPixels(const QWidget* dialog, int width, int height)
 {
     const QFontMetrics metrics(dialog->font());
-    const int sample = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int sample =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int baseX = (sample / 26 + 1) / 2;
     const int baseY = metrics.height();
     return QSize(width * baseX / 4, height * baseY / 8);
@@ -251,9 +252,15 @@ void CTechChartDlg::DoDataExchange(bool save)
         QComboBox* box;
         CString* member;
     } const texts[] = {
-        { m_pChartType, &m_strChartType }, { m_pMovAvg[0], &m_strMovAvg1 }, { m_pMovAvg[1], &m_strMovAvg2 },
-        { m_pMovAvg[2], &m_strMovAvg3 },   { m_pTimeHorizon, &m_strTimeHorizon }, { m_pSto, &m_strSto },
-        { m_pRsi, &m_strRsi },             { m_pMacd, &m_strMacd },           { m_pRoc, &m_strRoc },
+        { m_pChartType, &m_strChartType },
+        { m_pMovAvg[0], &m_strMovAvg1 },
+        { m_pMovAvg[1], &m_strMovAvg2 },
+        { m_pMovAvg[2], &m_strMovAvg3 },
+        { m_pTimeHorizon, &m_strTimeHorizon },
+        { m_pSto, &m_strSto },
+        { m_pRsi, &m_strRsi },
+        { m_pMacd, &m_strMacd },
+        { m_pRoc, &m_strRoc },
     };
     if (save) {
         for (const auto& text : texts)

@@ -14,8 +14,8 @@ public:
 [[noreturn]] void FuzzCheckFailed(const std::string& what, const char* file, int line);
 
 // what is built only when the check fails, so it may describe the case at length.
-#define FUZZ_CHECK(condition, what)                                                                                 \
-    do {                                                                                                            \
-        if (!(condition))                                                                                           \
-            FuzzCheckFailed(what, __FILE__, __LINE__);                                                              \
+#define FUZZ_CHECK(condition, what)                                                                                    \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            FuzzCheckFailed(what, __FILE__, __LINE__);                                                                 \
     } while (false)

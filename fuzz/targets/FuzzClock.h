@@ -9,7 +9,10 @@ inline constexpr std::time_t kFuzzNow = 865353600;
 
 class CFuzzClockScope {
 public:
-    CFuzzClockScope() : m_previous(SetClock([] { return kFuzzNow; })) {}
+    CFuzzClockScope()
+        : m_previous(SetClock([] { return kFuzzNow; }))
+    {
+    }
     ~CFuzzClockScope() { SetClock(std::move(m_previous)); }
     CFuzzClockScope(const CFuzzClockScope&) = delete;
     CFuzzClockScope& operator=(const CFuzzClockScope&) = delete;

@@ -9,7 +9,10 @@
 
 class CFuzzInput {
 public:
-    explicit CFuzzInput(std::string_view bytes) : m_rest(bytes) {}
+    explicit CFuzzInput(std::string_view bytes)
+        : m_rest(bytes)
+    {
+    }
 
     // The next byte (0 when none is left).
     std::uint8_t TakeByte()

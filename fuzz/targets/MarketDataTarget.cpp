@@ -20,7 +20,7 @@ namespace {
 void CheckQuote(const SQuote& quote, const std::string& what)
 {
     FUZZ_CHECK(!quote.m_strLast.empty() && quote.m_dLast > 0, what + ": a quote has a last price");
-    for (const std::string* text : {&quote.m_strChange, &quote.m_strHigh, &quote.m_strLow, &quote.m_strVolume})
+    for (const std::string* text : { &quote.m_strChange, &quote.m_strHigh, &quote.m_strLow, &quote.m_strVolume })
         FUZZ_CHECK(!text->empty(), what + ": a quote's missing value is written, not left empty");
     FUZZ_CHECK(quote.m_nMinuteOfDay >= 0 && quote.m_nMinuteOfDay < 1440, what + ": a time of day");
 }
@@ -79,7 +79,7 @@ void FuzzMarketData(std::string_view input)
         (void)ParseJson(bytes);
         CSymbolMap map = CSymbolMap::Yahoo();
         if (!map.AddMapFile(bytes))
-            for (const char* ours : {"IBM", "INDU", "BRK.B", "X"})
+            for (const char* ours : { "IBM", "INDU", "BRK.B", "X" })
                 if (const auto theirs = map.SourceSymbol(ours))
                     FUZZ_CHECK(IsSourceSymbol(*theirs), "a source symbol is safe in an address");
         break;

@@ -14,7 +14,7 @@ namespace {
 void CheckList(const COwningArray<CStkTicker>& list, const char* name)
 {
     FUZZ_CHECK(list.size() <= static_cast<std::size_t>(kSummaryRows),
-        std::string(name) + " holds " + std::to_string(list.size()) + " entries, more than ten");
+               std::string(name) + " holds " + std::to_string(list.size()) + " entries, more than ten");
     for (const auto& entry : list)
         FUZZ_CHECK(entry != nullptr, std::string(name) + " holds no null entry");
 }
@@ -35,11 +35,11 @@ void FuzzMarketSummary(std::string_view input)
     if (!loaded) {
         FUZZ_CHECK(exchange.IsEmpty(), "a page without an exchange names none");
         FUZZ_CHECK(summary.m_arrVolume.empty() && summary.m_arrGainers.empty() && summary.m_arrLosers.empty(),
-            "a page without an exchange fills no list");
+                   "a page without an exchange fills no list");
         return;
     }
     FUZZ_CHECK(exchange == "NYSE" || exchange == "NASDAQ" || exchange == "AMEX",
-        "the exchange is one of three, not " + exchange.str());
+               "the exchange is one of three, not " + exchange.str());
     CheckList(summary.m_arrVolume, "the volume leaders");
     CheckList(summary.m_arrGainers, "the gainers");
     CheckList(summary.m_arrLosers, "the losers");
@@ -47,7 +47,7 @@ void FuzzMarketSummary(std::string_view input)
     const std::vector<CSummaryRow> rows = SummaryRows(summary);
     const std::size_t entries = summary.m_arrVolume.size() + summary.m_arrGainers.size() + summary.m_arrLosers.size();
     FUZZ_CHECK(rows.size() == 12 + entries,
-        "the report has " + std::to_string(rows.size()) + " rows for " + std::to_string(entries) + " entries");
+               "the report has " + std::to_string(rows.size()) + " rows for " + std::to_string(entries) + " entries");
     FUZZ_CHECK(rows.front().m_strCells[0].IsEmpty() && rows.front().m_bHeading, "the report opens with its title");
 
     // Loading again starts from empty lists.

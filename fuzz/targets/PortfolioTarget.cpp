@@ -45,16 +45,16 @@ void FuzzPortfolio(std::string_view input)
     if (!first.OpenFromBytes(input))
         FUZZ_CHECK(first.m_arrTickers.empty(), "a failed open leaves no records");
     // Every message of an open says that some of the file was not read.
-    FUZZ_CHECK(first.IsPartlyRead() == !messages.empty(), "an open is partly read exactly when it says so; " +
-        Joined(messages));
+    FUZZ_CHECK(first.IsPartlyRead() == !messages.empty(),
+               "an open is partly read exactly when it says so; " + Joined(messages));
     const std::string stored = StoredBytes(first);
 
     const std::string folder = FuzzFolder();
     const CString path = folder + "/portfolio.tvn";
     messages.clear();
     FUZZ_CHECK(first.OnSaveDocument(path), "the portfolio saves; " + Joined(messages));
-    FUZZ_CHECK(FolderEntries(folder) == std::vector<std::string>{"portfolio.tvn"},
-        "a save leaves only its file behind");
+    FUZZ_CHECK(FolderEntries(folder) == std::vector<std::string> { "portfolio.tvn" },
+               "a save leaves only its file behind");
     std::string onDisk;
     CString reason;
     FUZZ_CHECK(ReadWholeFile(path, onDisk, reason), "the saved file reads back; " + reason.str());

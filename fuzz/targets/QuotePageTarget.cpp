@@ -88,7 +88,8 @@ void FuzzQuotePage(std::string_view input)
         doc.m_arrTickers[0]->m_strHighTarget = highTarget;
         doc.m_arrTickers[0]->m_strLowTarget = lowTarget;
     }
-    const CStkTicker* later = symbols.empty() ? nullptr : doc.AddTicker(std::make_unique<CStkTicker>(symbols[0].c_str()));
+    const CStkTicker* later =
+        symbols.empty() ? nullptr : doc.AddTicker(std::make_unique<CStkTicker>(symbols[0].c_str()));
     const CString outsider = named.count("OUTSIDER") ? "OUTSIDER2" : "OUTSIDER";
     const CStkTicker* bystander = doc.AddTicker(std::make_unique<CStkTicker>(outsider.c_str()));
 
@@ -106,17 +107,16 @@ void FuzzQuotePage(std::string_view input)
 
     const bool techChart = IsTechChartTag(tag);
     std::set<const CStkTicker*> shown(observer.m_shown.begin(), observer.m_shown.end());
-    FUZZ_CHECK(shown.size() == observer.m_shown.size() || symbols.size() > 1,
-        "a one-symbol page redraws its row once");
+    FUZZ_CHECK(shown.size() == observer.m_shown.size() || symbols.size() > 1, "a one-symbol page redraws its row once");
     for (const CStkTicker* ticker : shown) {
         FUZZ_CHECK(!techChart, "a technical chart page applies no quote");
         FUZZ_CHECK(ticker != later && ticker != bystander,
-            "only the first ticker of a symbol of the tag takes a quote, not " + ticker->m_strSymbol.str());
+                   "only the first ticker of a symbol of the tag takes a quote, not " + ticker->m_strSymbol.str());
         FUZZ_CHECK(named.count(ticker->m_strSymbol) == 1, "the redrawn ticker's symbol is in the tag");
         FUZZ_CHECK(ticker->m_lvItem.iImage >= 0 && ticker->m_lvItem.iImage <= 3, "the row image is one of four");
         FUZZ_CHECK(ticker->m_strLastUpdated == observer.m_shown.front()->m_strLastUpdated &&
                        !ticker->m_strLastUpdated.IsEmpty(),
-            "an applied quote is stamped with the clock's time");
+                   "an applied quote is stamped with the clock's time");
     }
     for (const auto& ticker : doc.m_arrTickers)
         if (!shown.count(ticker.get()))

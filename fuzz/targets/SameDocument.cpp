@@ -8,7 +8,10 @@ namespace {
 // Collects the first difference met; later comparisons then do nothing.
 class CDifference {
 public:
-    explicit CDifference(std::string prefix = {}) : m_strPrefix(std::move(prefix)) {}
+    explicit CDifference(std::string prefix = {})
+        : m_strPrefix(std::move(prefix))
+    {
+    }
 
     void Text(const char* name, const CString& a, const CString& b)
     {
@@ -77,7 +80,7 @@ void CompareTicker(CDifference& d, const CStkTicker& a, const CStkTicker& b)
     d.Text("m_strLowTarget", a.m_strLowTarget, b.m_strLowTarget);
     d.Number("m_bMutualFund", a.m_bMutualFund, b.m_bMutualFund);
     d.Number("m_arrTrades.size()", static_cast<std::int64_t>(a.m_arrTrades.size()),
-        static_cast<std::int64_t>(b.m_arrTrades.size()));
+             static_cast<std::int64_t>(b.m_arrTrades.size()));
     for (std::size_t i = 0; i < a.m_arrTrades.size() && i < b.m_arrTrades.size(); ++i) {
         CDifference trade(d.Prefix() + "m_arrTrades[" + std::to_string(i) + "].");
         CompareTrade(trade, *a.m_arrTrades[i], *b.m_arrTrades[i]);
@@ -114,7 +117,7 @@ std::string DocumentDifference(const CTavrinDoc& a, const CTavrinDoc& b)
     d.Text("m_strChartDir", a.m_strChartDir, b.m_strChartDir);
 
     d.Number("m_arrTickers.size()", static_cast<std::int64_t>(a.m_arrTickers.size()),
-        static_cast<std::int64_t>(b.m_arrTickers.size()));
+             static_cast<std::int64_t>(b.m_arrTickers.size()));
     for (std::size_t i = 0; i < a.m_arrTickers.size() && i < b.m_arrTickers.size(); ++i) {
         CDifference ticker("m_arrTickers[" + std::to_string(i) + "].");
         CompareTicker(ticker, *a.m_arrTickers[i], *b.m_arrTickers[i]);

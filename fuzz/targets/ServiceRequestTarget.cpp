@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::size_t kPieceSizes[] = {1, 2, 3, 5, 8, 13, 64, 4096};
+constexpr std::size_t kPieceSizes[] = { 1, 2, 3, 5, 8, 13, 64, 4096 };
 
 // Tuesday 3 June 1997 16:00 UTC, during a trading session.
 const TimePoint kNow = std::chrono::system_clock::from_time_t(865353600);
@@ -36,7 +36,7 @@ void CheckArrival(std::string_view bytes, std::size_t piece, std::size_t limit)
         CRequestArrival fresh(limit);
         const bool complete = arrival.Complete(bytes.substr(0, have));
         FUZZ_CHECK(complete == fresh.Complete(bytes.substr(0, have)),
-            "the request's arrival after " + std::to_string(have) + " bytes does not depend on the pieces");
+                   "the request's arrival after " + std::to_string(have) + " bytes does not depend on the pieces");
         if (complete)
             break;
     } while (have < bytes.size());
@@ -93,7 +93,7 @@ void FuzzServiceRequest(std::string_view input)
     }
     const int status = reply.m_nStatus;
     FUZZ_CHECK(status == 200 || status == 400 || status == 404 || status == 413 || status == 503,
-        "the page service answers a page or a clear error, not " + std::to_string(status));
+               "the page service answers a page or a clear error, not " + std::to_string(status));
     FUZZ_CHECK(!reply.m_strContentType.empty(), "an answer has a content type");
     FUZZ_CHECK(!reply.m_strBody.empty(), "an answer has a body");
 }

@@ -80,6 +80,6 @@ void FuzzTechChartPage(std::string_view input)
     }
     FUZZ_CHECK(readBack, "the written chart page reads back; " + reason.str());
     FUZZ_CHECK(written == expected.str(), "the written chart page is the page built, whole");
-    FUZZ_CHECK(left == std::vector<std::string>{file.filename().string()},
-        "the chart folder holds the page " + file.filename().string() + " and nothing else");
+    FUZZ_CHECK(left == std::vector<std::string> { file.filename().string() },
+               "the chart folder holds the page " + file.filename().string() + " and nothing else");
 }

@@ -18,7 +18,9 @@ public:
     // doc and view must outlive this object; the sheet opens over view's window, and
     // applied runs after confirmed values were written back.
     COptionsCommands(CTavrinDoc& doc, QWidget& view, CApplied applied)
-        : m_doc(doc), m_view(view), m_applied(std::move(applied))
+        : m_doc(doc)
+        , m_view(view)
+        , m_applied(std::move(applied))
     {
     }
 

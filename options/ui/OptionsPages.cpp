@@ -232,7 +232,8 @@ bool CConfigAlertDlg::DoDataExchange(bool save)
 
 void CConfigAlertDlg::OnSelectWave()
 {
-    const CString path = PromptOpenFileName(this, { QStringLiteral("Wave Files (*.WAV *.wav)"), QStringLiteral("WAV") });
+    const CString path =
+        PromptOpenFileName(this, { QStringLiteral("Wave Files (*.WAV *.wav)"), QStringLiteral("WAV") });
     if (path.IsEmpty())
         return;
     ChooseWaveFile(m_doc, m_values, path);

@@ -51,8 +51,13 @@ protected:
 class CGeneralOptions final : public COptionsPage {
 public:
     static constexpr int IDD = 174;
-    enum : int { IDC_ASK_DELETE = 1015, IDC_SAVE_ON_EXIT = 1017, IDC_FORCE_UPPER = 1098, IDC_FRACTIONS = 1010,
-                 IDC_DECIMALS = 1011 };
+    enum : int {
+        IDC_ASK_DELETE = 1015,
+        IDC_SAVE_ON_EXIT = 1017,
+        IDC_FORCE_UPPER = 1098,
+        IDC_FRACTIONS = 1010,
+        IDC_DECIMALS = 1011
+    };
     explicit CGeneralOptions(COptionValues& values);
     bool DoDataExchange(bool save) override;
 
@@ -66,8 +71,16 @@ private:
 class CUPdates final : public COptionsPage {
 public:
     static constexpr int IDD = 183;
-    enum : int { IDC_MINUTES = 1001, IDC_MAX_SYMBOLS = 1002, IDC_NO_WEEKENDS = 1182, IDC_MODE_OFF = 1113,
-                 IDC_MODE_ALL_DAYS = 1114, IDC_MODE_MARKET_HOURS = 1115, IDC_OPEN = 1100, IDC_CLOSE = 1101 };
+    enum : int {
+        IDC_MINUTES = 1001,
+        IDC_MAX_SYMBOLS = 1002,
+        IDC_NO_WEEKENDS = 1182,
+        IDC_MODE_OFF = 1113,
+        IDC_MODE_ALL_DAYS = 1114,
+        IDC_MODE_MARKET_HOURS = 1115,
+        IDC_OPEN = 1100,
+        IDC_CLOSE = 1101
+    };
     explicit CUPdates(COptionValues& values);
     bool DoDataExchange(bool save) override;
 
@@ -96,9 +109,19 @@ private:
 class CConfigAlertDlg final : public COptionsPage {
 public:
     static constexpr int IDD = 150;
-    enum : int { IDC_NO_ALERTS = 2000, IDC_FLASH = 2001, IDC_TO_TOP = 2002, IDC_BEEP = 2003, IDC_PLAY_WAVE = 2004,
-                 IDC_NOTIFY = 2007, IDC_ONCE = 2005, IDC_REPEAT = 2006, IDC_REPEAT_SECONDS = 1025, IDC_WAVE_FILE = 1022,
-                 IDC_SELECT_WAVE = 1021 };
+    enum : int {
+        IDC_NO_ALERTS = 2000,
+        IDC_FLASH = 2001,
+        IDC_TO_TOP = 2002,
+        IDC_BEEP = 2003,
+        IDC_PLAY_WAVE = 2004,
+        IDC_NOTIFY = 2007,
+        IDC_ONCE = 2005,
+        IDC_REPEAT = 2006,
+        IDC_REPEAT_SECONDS = 1025,
+        IDC_WAVE_FILE = 1022,
+        IDC_SELECT_WAVE = 1021
+    };
     // doc: where a chosen wave file is stored at once.
     CConfigAlertDlg(COptionValues& values, CTavrinDoc& doc);
     bool DoDataExchange(bool save) override;

@@ -18,12 +18,12 @@ void OnUpdateMarketSummary(const CSummaryCommands& c, unsigned, CCmdUI& ui)
 }
 
 const CCommandEntry<CSummaryCommands> kSummaryCommands[] = {
-    { ID_SUMMARY_NYSE, ID_SUMMARY_NYSE,
-      [](CSummaryCommands& c, unsigned) { c.RequestMarketSummary(kSummaryNYSE); }, OnUpdateMarketSummary },
+    { ID_SUMMARY_NYSE, ID_SUMMARY_NYSE, [](CSummaryCommands& c, unsigned) { c.RequestMarketSummary(kSummaryNYSE); },
+      OnUpdateMarketSummary },
     { ID_SUMMARY_NASDAQ, ID_SUMMARY_NASDAQ,
       [](CSummaryCommands& c, unsigned) { c.RequestMarketSummary(kSummaryNASDAQ); }, OnUpdateMarketSummary },
-    { ID_SUMMARY_AMEX, ID_SUMMARY_AMEX,
-      [](CSummaryCommands& c, unsigned) { c.RequestMarketSummary(kSummaryAMEX); }, OnUpdateMarketSummary },
+    { ID_SUMMARY_AMEX, ID_SUMMARY_AMEX, [](CSummaryCommands& c, unsigned) { c.RequestMarketSummary(kSummaryAMEX); },
+      OnUpdateMarketSummary },
     { ID_VIEW_SUMMARY, ID_VIEW_SUMMARY, [](CSummaryCommands& c, unsigned) { c.OnViewSummary(); },
       [](const CSummaryCommands& c, unsigned, CCmdUI& ui) { ui.Enable(c.m_pSummaryView != nullptr); } },
 };

@@ -19,7 +19,10 @@ public:
     // doc, feed and quotesView (where View Quotes goes back to) must outlive this
     // object; host is the window both views live in, or null for a view without one.
     CSummaryCommands(CTavrinDoc& doc, CQuoteFeed& feed, CViewHost* host, QWidget& quotesView)
-        : m_doc(doc), m_feed(feed), m_pHost(host), m_quotesView(quotesView)
+        : m_doc(doc)
+        , m_feed(feed)
+        , m_pHost(host)
+        , m_quotesView(quotesView)
     {
     }
 

@@ -23,7 +23,7 @@ struct CLineCase {
     const char* line;
 };
 
-class AlertNoticeLineTest : public testing::TestWithParam<CLineCase> {};
+class AlertNoticeLineTest : public testing::TestWithParam<CLineCase> { };
 
 TEST_P(AlertNoticeLineTest, NamesSymbolPriceAndBand)
 {
@@ -38,18 +38,22 @@ TEST_P(AlertNoticeLineTest, NamesSymbolPriceAndBand)
     EXPECT_EQ(AlertNoticeLine(ticker).str(), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, AlertNoticeLineTest, testing::Values(
-    CLineCase{ "HighByLast", false, "101 1/4", "102", "99", "100", "", "IBM at 101 1/4 reached its high target of 100" },
-    CLineCase{ "HighAtEquality", false, "50", "50", "49", "50", "", "IBM at 50 reached its high target of 50" },
-    CLineCase{ "HighByDayHigh", false, "49 7/8", "50 1/8", "49", "50", "",
-        "IBM at 49 7/8 (day high 50 1/8) reached its high target of 50" },
-    CLineCase{ "LowByLast", false, "29.5", "31", "29", "", "30", "IBM at 29.5 reached its low target of 30" },
-    CLineCase{ "LowByDayLow", false, "30 1/8", "31", "29 3/4", "", "30",
-        "IBM at 30 1/8 (day low 29 3/4) reached its low target of 30" },
-    CLineCase{ "FundIgnoresDayHigh", true, "49 7/8", "50 1/8", "49", "50", "", "" },
-    CLineCase{ "NotReached", false, "45", "46", "44", "50", "40", "" },
-    CLineCase{ "NoPriceYet", false, "", "", "", "50", "40", "" }),
-    [](const testing::TestParamInfo<CLineCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bands, AlertNoticeLineTest,
+                         testing::Values(CLineCase { "HighByLast", false, "101 1/4", "102", "99", "100", "",
+                                                     "IBM at 101 1/4 reached its high target of 100" },
+                                         CLineCase { "HighAtEquality", false, "50", "50", "49", "50", "",
+                                                     "IBM at 50 reached its high target of 50" },
+                                         CLineCase { "HighByDayHigh", false, "49 7/8", "50 1/8", "49", "50", "",
+                                                     "IBM at 49 7/8 (day high 50 1/8) reached its high target of 50" },
+                                         CLineCase { "LowByLast", false, "29.5", "31", "29", "", "30",
+                                                     "IBM at 29.5 reached its low target of 30" },
+                                         CLineCase { "LowByDayLow", false, "30 1/8", "31", "29 3/4", "", "30",
+                                                     "IBM at 30 1/8 (day low 29 3/4) reached its low target of 30" },
+                                         CLineCase { "FundIgnoresDayHigh", true, "49 7/8", "50 1/8", "49", "50", "",
+                                                     "" },
+                                         CLineCase { "NotReached", false, "45", "46", "44", "50", "40", "" },
+                                         CLineCase { "NoPriceYet", false, "", "", "", "50", "40", "" }),
+                         [](const testing::TestParamInfo<CLineCase>& param) { return std::string(param.param.name); });
 
 class AlertNoticeTest : public testing::Test {
 protected:
@@ -79,7 +83,7 @@ TEST_F(AlertNoticeTest, SeveralTickersGiveOneLineEachInOrderAndSkipThoseNoLonger
     const CAlertNotice notice = MakeAlertNotice({ ibm, nullptr, gone, msft });
     EXPECT_EQ(notice.strSummary.str(), "Price alerts: IBM, MSFT");
     EXPECT_EQ(notice.strBody.str(),
-        "IBM at 101 reached its high target of 100\nMSFT at 95 1/2 reached its high target of 95");
+              "IBM at 101 reached its high target of 100\nMSFT at 95 1/2 reached its high target of 95");
 }
 
 TEST_F(AlertNoticeTest, ALongListNamesTheFirstTenAndCountsTheRest)

@@ -20,7 +20,7 @@ constexpr int kLamp = kBase + kAlertLampImage;
 std::string QuotePage(const char* symbol, const char* last)
 {
     return std::string("<HTML><TITLE>") + symbol + "</TITLE><TD>Last updated 10:15</TD><TD>Last " + last +
-        "</TD><TD>Change <FONT COLOR=g>+1</FONT></TD><TD>Volume 1,000</TD></HTML>";
+           "</TD><TD>Change <FONT COLOR=g>+1</FONT></TD><TD>Volume 1,000</TD></HTML>";
 }
 
 // The feed without workers, alerts on (beep), and the clock seam moved one second per
@@ -68,7 +68,7 @@ struct CStepCase {
     std::vector<int> actionTicks;
 };
 
-class AlertFrequencyTest : public AlertStepTest, public testing::WithParamInterface<CStepCase> {};
+class AlertFrequencyTest : public AlertStepTest, public testing::WithParamInterface<CStepCase> { };
 
 TEST_P(AlertFrequencyTest, ActionComesOnTheTestedTicksWhileTheTickerIsArmed)
 {
@@ -87,14 +87,15 @@ TEST_P(AlertFrequencyTest, ActionComesOnTheTestedTicksWhileTheTickerIsArmed)
     EXPECT_EQ(actions, c.actionTicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, AlertFrequencyTest,
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AlertFrequencyTest,
     testing::Values(CStepCase { "OncePerUpdate", 0, 60, { 1 }, 180, { 60 } },
-        CStepCase { "OncePerUpdateAgainAfterTheNextQuote", 0, 60, { 1, 100 }, 180, { 60, 120 } },
-        CStepCase { "RepeatWhileTheBandStaysReached", 1, 60, { 1 }, 180, { 60, 120, 180 } },
-        CStepCase { "RepeatOfOneTestsEveryTick", 1, 1, { 1 }, 4, { 1, 2, 3, 4 } },
-        CStepCase { "RepeatOfZeroTestsEveryTick", 1, 0, { 1 }, 3, { 1, 2, 3 } },
-        CStepCase { "OncePerUpdateWithRepeatOfZero", 0, 0, { 1, 3 }, 4, { 1, 3 } },
-        CStepCase { "NegativeRepeatReadsAsAVeryLongPeriod", 1, -1, { 1 }, 500, {} }),
+                    CStepCase { "OncePerUpdateAgainAfterTheNextQuote", 0, 60, { 1, 100 }, 180, { 60, 120 } },
+                    CStepCase { "RepeatWhileTheBandStaysReached", 1, 60, { 1 }, 180, { 60, 120, 180 } },
+                    CStepCase { "RepeatOfOneTestsEveryTick", 1, 1, { 1 }, 4, { 1, 2, 3, 4 } },
+                    CStepCase { "RepeatOfZeroTestsEveryTick", 1, 0, { 1 }, 3, { 1, 2, 3 } },
+                    CStepCase { "OncePerUpdateWithRepeatOfZero", 0, 0, { 1, 3 }, 4, { 1, 3 } },
+                    CStepCase { "NegativeRepeatReadsAsAVeryLongPeriod", 1, -1, { 1 }, 500, {} }),
     [](const testing::TestParamInfo<CStepCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AlertStepTest, TwoTickersInOneStepGiveOneActionAndBothLamps)
@@ -144,18 +145,28 @@ TEST_F(AlertStepTest, AStepReadsEveryChangedTextAnew)
         { "target lowered", [a] { a->m_strHighTarget = "100 1/2"; }, true },
         { "target raised, longer than kept", [a] { a->m_strHighTarget = "1000.00000000000000"; }, false },
         { "long target lowered", [a] { a->m_strHighTarget = "100.000000000000000"; }, true },
-        { "high of a fund not tested", [a] { a->m_strHighTarget = "150"; a->m_strHigh = "160"; a->m_bMutualFund = TRUE; }, false },
+        { "high of a fund not tested",
+          [a] {
+              a->m_strHighTarget = "150";
+              a->m_strHigh = "160";
+              a->m_bMutualFund = TRUE;
+          },
+          false },
         { "high of a stock tested", [a] { a->m_bMutualFund = FALSE; }, true },
-        { "places swapped", [a, b, swapPlaces] {
+        { "places swapped",
+          [a, b, swapPlaces] {
               a->m_strHigh.Empty();
               a->m_strHighTarget = "300";
               b->m_strLast = "301";
               swapPlaces();
-          }, true },
-        { "swapped back, nothing reached", [b, swapPlaces] {
+          },
+          true },
+        { "swapped back, nothing reached",
+          [b, swapPlaces] {
               b->m_strLast = "100";
               swapPlaces();
-          }, false },
+          },
+          false },
     };
     for (const CChange& each : changes) {
         each.change();
@@ -231,7 +242,11 @@ TEST_F(AlertStepTest, QuoteApplicationShowsTheLampAndANewQuoteTakesItAway)
 // the end of each refresh, which the view runs from its last-reply step.
 class TickAtLastReply : public CRecordingObserver {
 public:
-    TickAtLastReply(CTavrinDoc& doc, CQuoteFeed& feed) : m_doc(doc), m_feed(feed) {}
+    TickAtLastReply(CTavrinDoc& doc, CQuoteFeed& feed)
+        : m_doc(doc)
+        , m_feed(feed)
+    {
+    }
     void OnLastReply() override
     {
         CRecordingObserver::OnLastReply();

@@ -21,7 +21,7 @@ struct CBandCase {
     EAlertBand band;
 };
 
-class AlertBandTest : public testing::TestWithParam<CBandCase> {};
+class AlertBandTest : public testing::TestWithParam<CBandCase> { };
 
 TEST_P(AlertBandTest, ArmedTickerFiresAndShowsTheLampWhenItsBandIsReached)
 {
@@ -47,7 +47,8 @@ TEST_P(AlertBandTest, ArmedTickerFiresAndShowsTheLampWhenItsBandIsReached)
     EXPECT_EQ(ticker.m_bAlert, TRUE) << "the test itself never disarms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, AlertBandTest,
+INSTANTIATE_TEST_SUITE_P(
+    Bands, AlertBandTest,
     testing::Values(
         CBandCase { "HighTargetEqualToLast", "50", "", "", "50", "", FALSE, EAlertBand::High },
         CBandCase { "LowTargetEqualToLast", "30", "", "", "", "30", FALSE, EAlertBand::Low },
@@ -87,7 +88,7 @@ struct CApplyCase {
     BOOL armed;
 };
 
-class ApplyTargetsTest : public testing::TestWithParam<CApplyCase> {};
+class ApplyTargetsTest : public testing::TestWithParam<CApplyCase> { };
 
 TEST_P(ApplyTargetsTest, StoresTheTargetsArmsAndMarksTheDocumentModified)
 {
@@ -108,12 +109,14 @@ TEST_P(ApplyTargetsTest, StoresTheTargetsArmsAndMarksTheDocumentModified)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ApplyTargetsTest,
-    testing::Values(CApplyCase { "FractionsStoredAsTyped", 0, "12 1/2", "10", "12 1/2", "10", TRUE },
-        CApplyCase { "DecimalsStoreFractionsAsDecimals", 1, "12 1/2", "9 3/4", "12.500000", "9.750000", TRUE },
-        CApplyCase { "DecimalsKeepDecimalText", 1, "12.5", "", "12.5", "", TRUE },
-        CApplyCase { "LowTargetAloneArms", 1, "", "30", "", "30", TRUE },
-        CApplyCase { "BothEmptyDisarm", 0, "", "", "", "", FALSE },
-        CApplyCase { "BothEmptyDisarmWithDecimals", 1, "", "", "", "", FALSE }),
-    [](const testing::TestParamInfo<CApplyCase>& param) { return std::string(param.param.name); });
+                         testing::Values(CApplyCase { "FractionsStoredAsTyped", 0, "12 1/2", "10", "12 1/2", "10",
+                                                      TRUE },
+                                         CApplyCase { "DecimalsStoreFractionsAsDecimals", 1, "12 1/2", "9 3/4",
+                                                      "12.500000", "9.750000", TRUE },
+                                         CApplyCase { "DecimalsKeepDecimalText", 1, "12.5", "", "12.5", "", TRUE },
+                                         CApplyCase { "LowTargetAloneArms", 1, "", "30", "", "30", TRUE },
+                                         CApplyCase { "BothEmptyDisarm", 0, "", "", "", "", FALSE },
+                                         CApplyCase { "BothEmptyDisarmWithDecimals", 1, "", "", "", "", FALSE }),
+                         [](const testing::TestParamInfo<CApplyCase>& param) { return std::string(param.param.name); });
 
 } // namespace

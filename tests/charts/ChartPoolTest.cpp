@@ -28,11 +28,14 @@ std::string Image(char seed, int length = 70000)
 // Writes technical chart pages as the view does.
 class CTechPageWriter : public CRecordingObserver {
 public:
-    explicit CTechPageWriter(CTavrinDoc& doc) : m_doc(doc) {}
+    explicit CTechPageWriter(CTavrinDoc& doc)
+        : m_doc(doc)
+    {
+    }
     void OnTechChartPage(const CString& symbol, const CString& page) override
     {
-        m_results.push_back(SaveTechChartPage(
-            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); }));
+        m_results.push_back(SaveTechChartPage(m_doc, symbol, page,
+                                              [this](const CString& text) { return m_doc.FindTypedTicker(text); }));
     }
     void OnEmptyReply(const CReplyNote& note) override { m_notes.push_back(note); }
 
@@ -78,8 +81,8 @@ protected:
         return targets;
     }
 
-    CTechPageWriter m_writer{m_doc};
-    CChartCommands m_charts{m_doc, *m_feed};
+    CTechPageWriter m_writer { m_doc };
+    CChartCommands m_charts { m_doc, *m_feed };
 };
 
 TEST_F(ChartPoolTest, RefreshGraphsWritesIndexAndStockChartsByteForByte)
@@ -99,7 +102,7 @@ TEST_F(ChartPoolTest, RefreshGraphsWritesIndexAndStockChartsByteForByte)
 
     EXPECT_EQ(Saved("INDU.gif"), indu);
     EXPECT_EQ(Saved("IBM.gif"), ibm);
-    EXPECT_EQ(Targets(), (std::vector<std::string>{ "/chart/x4_14-IBM-100D", "/money/cgi-data/daily/mwnew.gif" }));
+    EXPECT_EQ(Targets(), (std::vector<std::string> { "/chart/x4_14-IBM-100D", "/money/cgi-data/daily/mwnew.gif" }));
     EXPECT_EQ(m_feed->m_nFailed, 0);
     EXPECT_EQ(m_writer.m_notes.size(), 2u);
     EXPECT_TRUE(m_boxes.empty());
@@ -109,7 +112,8 @@ TEST_F(ChartPoolTest, UnknownToTheFirstServerTheSecondUrlsImageIsSavedUnderTheSa
 {
     const std::string gif = Image(7);
     CTestServer second;
-    second.Answer([&gif](const httplib::Request&, httplib::Response& response) { response.set_content(gif, "image/gif"); });
+    second.Answer(
+        [&gif](const httplib::Request&, httplib::Response& response) { response.set_content(gif, "image/gif"); });
     second.Start();
     m_server.Answer([](const httplib::Request&, httplib::Response& response) {
         response.set_content("<HTML>Symbol IBM not found in company table.</HTML>", "text/html");
@@ -123,10 +127,10 @@ TEST_F(ChartPoolTest, UnknownToTheFirstServerTheSecondUrlsImageIsSavedUnderTheSa
     m_feed->Shutdown();
 
     EXPECT_EQ(Saved("IBM.gif"), gif);
-    EXPECT_EQ(Targets(), std::vector<std::string>{ "/chart/x4_14-IBM-100D" });
+    EXPECT_EQ(Targets(), std::vector<std::string> { "/chart/x4_14-IBM-100D" });
     ASSERT_EQ(second.Seen().size(), 1u);
     EXPECT_EQ(second.Seen()[0].target, "/sm/pg/I/IBM.gif");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{ "IBM.gif" });
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList { "IBM.gif" });
 }
 
 // The first stock chart server answers a symbol it does not know with an error status
@@ -135,7 +139,8 @@ TEST_F(ChartPoolTest, UnknownSymbolAnsweredWithAnErrorStatusStillTriesTheSecondU
 {
     const std::string gif = Image(8, 300);
     CTestServer second;
-    second.Answer([&gif](const httplib::Request&, httplib::Response& response) { response.set_content(gif, "image/gif"); });
+    second.Answer(
+        [&gif](const httplib::Request&, httplib::Response& response) { response.set_content(gif, "image/gif"); });
     second.Start();
     m_server.Answer([](const httplib::Request&, httplib::Response& response) {
         response.status = 404;
@@ -179,7 +184,7 @@ TEST_F(ChartPoolTest, FailedFetchLeavesTheOldFileAndAnswersEveryRequest)
     EXPECT_EQ(Replies(), 2);
     EXPECT_FALSE(m_boxes.empty()) << "the failure is reported";
     EXPECT_EQ(Saved("IBM.gif"), "old chart");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{ "IBM.gif" });
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList { "IBM.gif" });
 }
 
 TEST_F(ChartPoolTest, TechnicalChartPagesAreWrittenFromThePageReplies)

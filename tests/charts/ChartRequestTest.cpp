@@ -40,7 +40,7 @@ const CPriceCase kPriceCases[] = {
     { "Fund", "FMAGX$", "100", "Days", "http://funds.test:5/sm/mfg/F/FMAGX.gif", "" },
 };
 
-class PriceChartTest : public ChartFixture, public testing::WithParamInterface<CPriceCase> {};
+class PriceChartTest : public ChartFixture, public testing::WithParamInterface<CPriceCase> { };
 
 TEST_P(PriceChartTest, UrlsAndTag)
 {
@@ -74,24 +74,27 @@ TEST_F(ChartFixture, ServerOverridesWinOverTheDocument)
 
 struct CCompareCase {
     const char* name;
-    const char* rows; // the selection in list order; "-" is a placeholder row
+    const char* rows;                                          // the selection in list order; "-" is a placeholder row
     std::vector<std::pair<std::string, std::string>> requests; // path after /chart/x4_14-, tag
 };
 
 const CCompareCase kCompareCases[] = {
     { "IndexRowAddsNothing", "IBM INX^ MSFT", { { "(IBM,MSFT)-100D", "IBM+MSFT:CHART" } } },
-    { "EightStocksGiveTwoRequests", "A B C D E F G H",
+    { "EightStocksGiveTwoRequests",
+      "A B C D E F G H",
       { { "(A,B,C,D,E,F)-100D", "A+B+C+D+E+F:CHART" }, { "(G,H)-100D", "G+H:CHART" } } },
     { "LeadingIndexAndFundRowsArePassedOver", "INX^ FMAGX$ IBM MSFT", { { "(IBM,MSFT)-100D", "IBM+MSFT:CHART" } } },
-    { "IndexAndFundRowsCountTowardsSix", "A B INX^ C FMAGX$ D E F",
+    { "IndexAndFundRowsCountTowardsSix",
+      "A B INX^ C FMAGX$ D E F",
       { { "(A,B,C,D)-100D", "A+B+C+D:CHART" }, { "(E,F)-100D", "E+F:CHART" } } },
-    { "AfterARunIndexRowsArePassedOverAgain", "A B C D E F INX^ COMPX^ G",
+    { "AfterARunIndexRowsArePassedOverAgain",
+      "A B C D E F INX^ COMPX^ G",
       { { "(A,B,C,D,E,F)-100D", "A+B+C+D+E+F:CHART" }, { "(G)-100D", "G:CHART" } } },
     { "OnlyIndexAndFundRowsGiveNothing", "INX^ FMAGX$ INDU^", {} },
     { "PlaceholderEndsTheSelection", "IBM MSFT - T", { { "(IBM,MSFT)-100D", "IBM+MSFT:CHART" } } },
 };
 
-class CompareChartTest : public ChartFixture, public testing::WithParamInterface<CCompareCase> {};
+class CompareChartTest : public ChartFixture, public testing::WithParamInterface<CCompareCase> { };
 
 TEST_P(CompareChartTest, RunsOfSixSelectedRows)
 {
@@ -112,7 +115,9 @@ TEST_P(CompareChartTest, RunsOfSixSelectedRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, CompareChartTest, testing::ValuesIn(kCompareCases),
-                         [](const testing::TestParamInfo<CCompareCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<CCompareCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // --- the technical chart URL ----------------------------------------------------------
 
@@ -146,7 +151,7 @@ const CTechCase kTechCases[] = {
     { "NegativeIndicatorOtherThanNone", [](CTechChartInf& c) { c.m_nIndicator = -2; }, "&chart=" },
 };
 
-class TechChartUrlTest : public ChartFixture, public testing::WithParamInterface<CTechCase> {};
+class TechChartUrlTest : public ChartFixture, public testing::WithParamInterface<CTechCase> { };
 
 TEST_P(TechChartUrlTest, TokenByToken)
 {
@@ -194,22 +199,38 @@ struct CCommandCase {
 
 const CCommandCase kCommandCases[] = {
     { "RefreshGraphsIndexAndStock", ECommand::RefreshGraphs, "INDU^ IBM", 8, { "INDU:CHART", "IBM:CHART" }, 2 },
-    { "RefreshGraphsWakesNoMoreThanTheWorkers", ECommand::RefreshGraphs, "A B C D E", 2,
-      { "A:CHART", "B:CHART", "C:CHART", "D:CHART", "E:CHART" }, 2 },
+    { "RefreshGraphsWakesNoMoreThanTheWorkers",
+      ECommand::RefreshGraphs,
+      "A B C D E",
+      2,
+      { "A:CHART", "B:CHART", "C:CHART", "D:CHART", "E:CHART" },
+      2 },
     { "GetChartSkipsOtherIndexes", ECommand::GetChart, "NYA.X^ FMAGX$ IBM", 8, { "FMAGX:CHART", "IBM:CHART" }, 2 },
     { "GetChartOfAnIndexWithoutChartWakesNobody", ECommand::GetChart, "NYA.X^", 8, {}, 0 },
     { "CompareEightStocks", ECommand::CompareCharts, "A B C D E F G H", 8, { "A+B+C+D+E+F:CHART", "G+H:CHART" }, 2 },
     { "CompareWithoutStocksWakesNobody", ECommand::CompareCharts, "INX^ INDU^", 8, {}, 0 },
-    { "GetAllTechSkipsNoIndicatorAndWakesOnePerRequest", ECommand::GetAllTech, "IBM T! MSFT", 8,
-      { "TECH GRAPH:IBM", "TECH GRAPH:MSFT" }, 2 },
-    { "GetSelectedTechTakesIndexAndFundRows", ECommand::GetSelectedTech, "INDU^ FMAGX$", 8,
-      { "TECH GRAPH:INDU", "TECH GRAPH:FMAGX" }, 2 },
-    { "GetAllTechOneWakeUpEachEvenBeyondTheWorkers", ECommand::GetAllTech, "A B C", 2,
-      { "TECH GRAPH:A", "TECH GRAPH:B", "TECH GRAPH:C" }, 3 },
+    { "GetAllTechSkipsNoIndicatorAndWakesOnePerRequest",
+      ECommand::GetAllTech,
+      "IBM T! MSFT",
+      8,
+      { "TECH GRAPH:IBM", "TECH GRAPH:MSFT" },
+      2 },
+    { "GetSelectedTechTakesIndexAndFundRows",
+      ECommand::GetSelectedTech,
+      "INDU^ FMAGX$",
+      8,
+      { "TECH GRAPH:INDU", "TECH GRAPH:FMAGX" },
+      2 },
+    { "GetAllTechOneWakeUpEachEvenBeyondTheWorkers",
+      ECommand::GetAllTech,
+      "A B C",
+      2,
+      { "TECH GRAPH:A", "TECH GRAPH:B", "TECH GRAPH:C" },
+      3 },
     { "RequestTechOfNoTicker", ECommand::RequestTechNull, "IBM", 8, {}, 0 },
 };
 
-class ChartCommandTest : public ChartFixture, public testing::WithParamInterface<CCommandCase> {};
+class ChartCommandTest : public ChartFixture, public testing::WithParamInterface<CCommandCase> { };
 
 TEST_P(ChartCommandTest, QueuesAndWakes)
 {
@@ -235,7 +256,9 @@ TEST_P(ChartCommandTest, QueuesAndWakes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, ChartCommandTest, testing::ValuesIn(kCommandCases),
-                         [](const testing::TestParamInfo<CCommandCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<CCommandCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(ChartFixture, RefreshGraphsQueuesTheUrlsOfEachRecord)
 {
@@ -252,7 +275,7 @@ TEST_F(ChartFixture, GetChartStopsAtAPlaceholderRow)
     CTickerSelection selection = AddRows("IBM MSFT");
     selection.insert(selection.begin() + 1, nullptr);
     CChartCommands(m_doc, *m_feed).GetChart(selection);
-    EXPECT_EQ(QueuedTags(), std::vector<std::string>{ "IBM:CHART" });
+    EXPECT_EQ(QueuedTags(), std::vector<std::string> { "IBM:CHART" });
 }
 
 } // namespace

@@ -30,9 +30,9 @@ const CPageCase kPageCases[] = {
       "<IMG SRC=\"http://h/t/ibm3.gif\"></HTML>",
       nullptr },
     { "FirstLinkWithoutTheSymbolIsLeftOut", "IBM",
-      "IBM chart <A HREF=\"http://h/\">home</A><IMG SRC=\"http://h/ibm_a.gif\"><IMG SRC='http://h/ibm_b.gif'>", nullptr },
-    { "UpperCaseSymbolLowerCaseAddresses", "MSFT",
-      "<TITLE>MSFT</TITLE><IMG SRC=http://h/c/msft.gif>", nullptr },
+      "IBM chart <A HREF=\"http://h/\">home</A><IMG SRC=\"http://h/ibm_a.gif\"><IMG SRC='http://h/ibm_b.gif'>",
+      nullptr },
+    { "UpperCaseSymbolLowerCaseAddresses", "MSFT", "<TITLE>MSFT</TITLE><IMG SRC=http://h/c/msft.gif>", nullptr },
     { "FewerThanThreeAddresses", "T", "<H2>T</H2><IMG SRC=\"http://h/t.gif\">", nullptr },
     { "NoAddressKeepsTheSymbolHeadAndTail", "IBM", "<P>IBM: no chart today</P>", nullptr },
     { "AddressesBeforeTheSymbolAreNotRead", "IBM",
@@ -119,8 +119,8 @@ protected:
     // The view's lookup: the record the typed symbol names.
     CTechPageResult Save(const CString& symbol, const CString& page)
     {
-        return SaveTechChartPage(
-            m_doc, symbol, page, [this](const CString& text) { return m_doc.FindTypedTicker(text); });
+        return SaveTechChartPage(m_doc, symbol, page,
+                                 [this](const CString& text) { return m_doc.FindTypedTicker(text); });
     }
     static void WriteFile(const CString& path, const std::string& bytes)
     {
@@ -151,8 +151,8 @@ TEST_F(SaveTechChartPageTest, WritesThePageUnderTheRecordsIndicatorAndSaysSo)
     EXPECT_EQ(result.m_outcome, CTechPageResult::Written);
     EXPECT_EQ(result.m_strFile, file);
     EXPECT_EQ(Read(file), kLocalPage);
-    EXPECT_EQ(m_updates, std::vector<std::string>{ "Saving Graph to " + file.str() });
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{ "ibm_ROC.HTML" }) << "no temporary file left";
+    EXPECT_EQ(m_updates, std::vector<std::string> { "Saving Graph to " + file.str() });
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList { "ibm_ROC.HTML" }) << "no temporary file left";
 }
 
 TEST_F(SaveTechChartPageTest, LowerCaseLookupMissesWithoutUpperCaseSoNoSuffix)
@@ -232,7 +232,7 @@ TEST_F(SaveTechChartPageTest, SymbolNeverLeavesTheChartFolder)
     const CTechPageResult result = Save("../ibm", "../ibm http://h/../ibm.gif>");
     EXPECT_EQ(result.m_outcome, CTechPageResult::Written);
     EXPECT_EQ(result.m_strFile, Dir() + "/charts/___ibm.HTML");
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {});
 }
 
 } // namespace

@@ -13,7 +13,7 @@ TEST(TechChartSettings, OffersStocksOnly)
     CStkTicker ibm("IBM"), indu("INDU"), fund("FMAGX"), msft("MSFT");
     indu.m_bIndex = TRUE;
     fund.m_bMutualFund = TRUE;
-    EXPECT_EQ(TechChartStocks({ &msft, &indu, nullptr, &fund, &ibm }), (std::vector<CStkTicker*>{ &msft, &ibm }));
+    EXPECT_EQ(TechChartStocks({ &msft, &indu, nullptr, &fund, &ibm }), (std::vector<CStkTicker*> { &msft, &ibm }));
 }
 
 TEST(TechChartSettings, FirstEntryThatBeginsWithTheTextIgnoringCase)
@@ -25,14 +25,11 @@ TEST(TechChartSettings, FirstEntryThatBeginsWithTheTextIgnoringCase)
         const char* text;
         int entry;
     } cases[] = {
-        { &months, "12 months", 2 },
-        { &months, "1", 0 },           // "1 month" comes before "12 months"
-        { &months, "6 months", -1 },   // the default shows as typed text
-        { &months, "9 months", -1 },
-        { &averages, "NONE", 0 },
-        { &averages, "50 DAY", 3 },
-        { &averages, "50 days", -1 },  // longer than every entry
-        { &averages, "", -1 },         // an empty setting stays empty
+        { &months, "12 months", 2 }, { &months, "1", 0 }, // "1 month" comes before "12 months"
+        { &months, "6 months", -1 },                      // the default shows as typed text
+        { &months, "9 months", -1 }, { &averages, "NONE", 0 },
+        { &averages, "50 DAY", 3 },  { &averages, "50 days", -1 }, // longer than every entry
+        { &averages, "", -1 },                                     // an empty setting stays empty
         { &months, "\xC3\xA9", -1 },
     };
     for (const auto& c : cases)
@@ -47,10 +44,14 @@ TEST(TechChartSettings, FirstEntryThatBeginsWithTheTextIgnoringCase)
 TEST(TechChartSettings, IndicatorEnablesItsParameterBox)
 {
     const std::pair<int, EIndicatorBox> cases[] = {
-        { -1, EIndicatorBox::None },        { 0, EIndicatorBox::None },
-        { 1, EIndicatorBox::None },         { 2, EIndicatorBox::Stochastics },
-        { 3, EIndicatorBox::Rsi },          { 4, EIndicatorBox::Macd },
-        { 5, EIndicatorBox::RateOfChange }, { 6, EIndicatorBox::LeaveAsTheyAre },
+        { -1, EIndicatorBox::None },
+        { 0, EIndicatorBox::None },
+        { 1, EIndicatorBox::None },
+        { 2, EIndicatorBox::Stochastics },
+        { 3, EIndicatorBox::Rsi },
+        { 4, EIndicatorBox::Macd },
+        { 5, EIndicatorBox::RateOfChange },
+        { 6, EIndicatorBox::LeaveAsTheyAre },
         { -2, EIndicatorBox::LeaveAsTheyAre },
     };
     for (const auto& [indicator, box] : cases)

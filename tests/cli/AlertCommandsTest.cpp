@@ -34,20 +34,20 @@ protected:
 
 TEST_F(AlertCommandsTest, AlertsListsArmedTickersWhoseBandIsReachedAndExitsThree)
 {
-    const QString path = SavePortfolio("p.tvn",
-        {
-            { "LOWDAY", "30 1/8", "31", "29 3/4", "", "30", TRUE, FALSE },
-            { "INBAND", "40", "41", "39", "50", "30", TRUE, FALSE },
-            { "UNARMED", "60", "61", "59", "50", "", FALSE, FALSE },
-            { "FUND", "49 7/8", "50 1/8", "49", "50", "", TRUE, TRUE },
-            { "NODAYLOW", "40", "41", "", "", "30", TRUE, FALSE },
-            { "BOTH", "50", "50", "50", "50", "50", TRUE, FALSE },
-        });
+    const QString path = SavePortfolio("p.tvn", {
+                                                    { "LOWDAY", "30 1/8", "31", "29 3/4", "", "30", TRUE, FALSE },
+                                                    { "INBAND", "40", "41", "39", "50", "30", TRUE, FALSE },
+                                                    { "UNARMED", "60", "61", "59", "50", "", FALSE, FALSE },
+                                                    { "FUND", "49 7/8", "50 1/8", "49", "50", "", TRUE, TRUE },
+                                                    { "NODAYLOW", "40", "41", "", "", "30", TRUE, FALSE },
+                                                    { "BOTH", "50", "50", "50", "50", "50", TRUE, FALSE },
+                                                });
     const std::string before = Read(path);
 
     CRun json = Run({ "alerts", path, "--json" });
     EXPECT_EQ(json.status, 3) << json.err;
-    EXPECT_EQ(json.out,
+    EXPECT_EQ(
+        json.out,
         "{\"fired\":["
         "{\"m_strSymbol\":\"LOWDAY\",\"band\":\"low\",\"m_strLast\":\"30 1/8\",\"m_strHigh\":\"31\",\"m_strLow\":\"29 3/4\","
         "\"m_strHighTarget\":\"\",\"m_strLowTarget\":\"30\"},"
@@ -83,8 +83,8 @@ TEST_F(AlertCommandsTest, AlertsOnAFileThatCannotBeReadExitsOne)
     CRun unsupported = Run({ "alerts", Write("v2.tvn", std::string("\x02\x00\x00\x00", 4)) });
     EXPECT_EQ(unsupported.status, 1);
     EXPECT_NE(unsupported.err.find("cannot read"), std::string::npos) << unsupported.err;
-    for (const QStringList& args : std::vector<QStringList> { { "alerts" }, { "alerts", "a.tvn", "--html" },
-             { "alerts", "a.tvn", "b.tvn" } })
+    for (const QStringList& args :
+         std::vector<QStringList> { { "alerts" }, { "alerts", "a.tvn", "--html" }, { "alerts", "a.tvn", "b.tvn" } })
         EXPECT_EQ(Run(args).status, 2) << args.join(' ').toStdString();
 }
 
@@ -96,13 +96,13 @@ struct CAlertCase {
     BOOL armed;
 };
 
-class AlertCommandTest : public AlertCommandsTest, public testing::WithParamInterface<CAlertCase> {};
+class AlertCommandTest : public AlertCommandsTest, public testing::WithParamInterface<CAlertCase> { };
 
 TEST_P(AlertCommandTest, AppliesTheTargetsAndSaves)
 {
     const CAlertCase& c = GetParam();
-    const QString path = SavePortfolio("p.tvn",
-        { { "GE", "", "", "", "", "", FALSE, FALSE }, { "IBM", "", "", "", "99", "1", TRUE, FALSE } });
+    const QString path = SavePortfolio(
+        "p.tvn", { { "GE", "", "", "", "", "", FALSE, FALSE }, { "IBM", "", "", "", "99", "1", TRUE, FALSE } });
 
     CRun run = Run(QStringList { "alert", path, "IBM" } + c.options);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -115,14 +115,19 @@ TEST_P(AlertCommandTest, AppliesTheTargetsAndSaves)
     EXPECT_TRUE(doc.m_arrTickers[0]->m_strHighTarget.IsEmpty()) << "other tickers untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, AlertCommandTest,
+INSTANTIATE_TEST_SUITE_P(
+    Targets, AlertCommandTest,
     testing::Values(CAlertCase { "HighAsTypedLowKept", { "--high", "12 1/2" }, "12 1/2", "1", TRUE },
-        CAlertCase { "DecimalsStoreFractionsAsDecimals", { "--high", "12 1/2", "--low", "9 3/4", "--decimals" },
-            "12.500000", "9.750000", TRUE },
-        CAlertCase { "EmptyLowClearsIt", { "--low", "" }, "99", "", TRUE },
-        CAlertCase { "BothEmptyDisarm", { "--high", "", "--low", "" }, "", "", FALSE },
-        CAlertCase { "NothingGivenReappliesTheStoredBand", {}, "99", "1", TRUE },
-        CAlertCase { "BlanksAroundATargetAreDropped", { "--high", " 12.50 ", "--low", "  " }, "12.50", "", TRUE }),
+                    CAlertCase { "DecimalsStoreFractionsAsDecimals",
+                                 { "--high", "12 1/2", "--low", "9 3/4", "--decimals" },
+                                 "12.500000",
+                                 "9.750000",
+                                 TRUE },
+                    CAlertCase { "EmptyLowClearsIt", { "--low", "" }, "99", "", TRUE },
+                    CAlertCase { "BothEmptyDisarm", { "--high", "", "--low", "" }, "", "", FALSE },
+                    CAlertCase { "NothingGivenReappliesTheStoredBand", {}, "99", "1", TRUE },
+                    CAlertCase {
+                        "BlanksAroundATargetAreDropped", { "--high", " 12.50 ", "--low", "  " }, "12.50", "", TRUE }),
     [](const testing::TestParamInfo<CAlertCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AlertCommandsTest, AlertThenAlertsReportsTheBandReached)
@@ -166,8 +171,10 @@ TEST_F(AlertCommandsTest, AlertForAnUnknownSymbolWritesNothing)
     EXPECT_EQ(Read(path), before);
 
     EXPECT_EQ(Run({ "alert", Path("absent.tvn"), "IBM", "--high", "10" }).status, 1);
-    for (const QStringList& args : std::vector<QStringList> { { "alert", path }, { "alert", path, "IBM", "--high" },
-             { "alert", path, "IBM", "--target", "3" }, { "alert", path, "IBM", "GE" } })
+    for (const QStringList& args : std::vector<QStringList> { { "alert", path },
+                                                              { "alert", path, "IBM", "--high" },
+                                                              { "alert", path, "IBM", "--target", "3" },
+                                                              { "alert", path, "IBM", "GE" } })
         EXPECT_EQ(Run(args).status, 2) << args.join(' ').toStdString();
     EXPECT_EQ(Read(path), before);
 }

@@ -50,7 +50,7 @@ protected:
     }
     CRun Charts(const QStringList& args, const QStringList& servers)
     {
-        return Run(QStringList{ "charts", Path("p.tvn") } + args + servers);
+        return Run(QStringList { "charts", Path("p.tvn") } + args + servers);
     }
     std::string ChartPath(const char* name) const { return Path("charts").toStdString() + "/" + name; }
     QString Charts() const { return Path("charts"); }
@@ -98,7 +98,7 @@ TEST_F(ChartsCommandTest, RefreshGraphsWritesEveryChartAndPrintsItsPath)
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "INDU", "IBM" }).status, 0);
     const CRun run = Charts({ "--dir", Charts() }, Servers(server.m_server.Address()));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(SortedLines(run.out), (std::vector<std::string>{ ChartPath("IBM.gif"), ChartPath("INDU.gif") }));
+    EXPECT_EQ(SortedLines(run.out), (std::vector<std::string> { ChartPath("IBM.gif"), ChartPath("INDU.gif") }));
     EXPECT_EQ(Read(QString::fromStdString(ChartPath("INDU.gif"))), server.m_images["/money/cgi-data/daily/mwnew.gif"]);
     EXPECT_EQ(Read(QString::fromStdString(ChartPath("IBM.gif"))), server.m_images["/chart/x4_14-IBM-100D"]);
 }
@@ -134,14 +134,14 @@ TEST_F(ChartsCommandTest, MissingChartFolderNamesEveryChartAndIsNotCreated)
     const QString absent = Path("absent");
     const QStringList servers = Servers(server.m_server.Address());
     for (const bool technical : { false, true }) {
-        QStringList args{ "--dir", absent };
+        QStringList args { "--dir", absent };
         if (technical)
             args << "--technical";
         const CRun run = Charts(args, servers);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
-        for (const char* name : technical ? std::vector<const char*>{ "/indu_STO.HTML", "/ibm_STO.HTML" }
-                                          : std::vector<const char*>{ "/INDU.gif", "/IBM.gif" })
+        for (const char* name : technical ? std::vector<const char*> { "/indu_STO.HTML", "/ibm_STO.HTML" }
+                                          : std::vector<const char*> { "/INDU.gif", "/IBM.gif" })
             EXPECT_NE(run.err.find("Cannot write " + absent.toStdString() + name), std::string::npos) << run.err;
     }
     EXPECT_FALSE(QFile::exists(absent));
@@ -200,15 +200,15 @@ TEST_F(ChartsCommandTest, AnswersThatAreNoChartFailAndLeaveTheOldChart)
         second.Start();
         Write("charts/IBM.gif", oldChart);
 
-        const CRun run = Charts({ "--dir", Charts() },
-                                { "--server", "Server2=" + QString::fromStdString(first.Address().str()), "--server",
-                                  "Server3=" + QString::fromStdString(second.Address().str()) });
+        const CRun run =
+            Charts({ "--dir", Charts() }, { "--server", "Server2=" + QString::fromStdString(first.Address().str()),
+                                            "--server", "Server3=" + QString::fromStdString(second.Address().str()) });
         if (*c.why) {
             EXPECT_EQ(run.status, 1) << run.err;
             EXPECT_TRUE(run.out.empty()) << run.out;
-            EXPECT_NE(run.err.find("tavrin-cli: IBM:CHART: Chart not saved to " + ChartPath("IBM.gif") + ": " + c.why +
-                                   "\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                run.err.find("tavrin-cli: IBM:CHART: Chart not saved to " + ChartPath("IBM.gif") + ": " + c.why + "\n"),
+                std::string::npos)
                 << run.err;
             EXPECT_EQ(Read(QString::fromStdString(ChartPath("IBM.gif"))), oldChart);
             EXPECT_EQ(second.RequestCount(), 0u);
@@ -217,7 +217,7 @@ TEST_F(ChartsCommandTest, AnswersThatAreNoChartFailAndLeaveTheOldChart)
             EXPECT_EQ(run.out, ChartPath("IBM.gif") + "\n");
             EXPECT_EQ(Read(QString::fromStdString(ChartPath("IBM.gif"))), secondChart);
         }
-        EXPECT_EQ(QDir(Charts()).entryList(QDir::Files), QStringList{ "IBM.gif" }) << "no temporary file left";
+        EXPECT_EQ(QDir(Charts()).entryList(QDir::Files), QStringList { "IBM.gif" }) << "no temporary file left";
     }
 }
 
@@ -324,7 +324,8 @@ TEST_F(ChartsCommandTest, RealServicesGiveGifChartsAndTechnicalPagesWhoseImagesT
 
     const CRun technical = Charts({ "IBM", "MSFT", "--technical", "--dir", Charts() }, services.Servers());
     ASSERT_EQ(technical.status, 0) << technical.err;
-    EXPECT_EQ(SortedLines(technical.out), (std::vector<std::string>{ ChartPath("ibm_STO.HTML"), ChartPath("msft_STO.HTML") }));
+    EXPECT_EQ(SortedLines(technical.out),
+              (std::vector<std::string> { ChartPath("ibm_STO.HTML"), ChartPath("msft_STO.HTML") }));
     for (const char* name : { "ibm_STO.HTML", "msft_STO.HTML" }) {
         const std::string page = Read(QString::fromStdString(ChartPath(name)));
         EXPECT_EQ(page.rfind("<HTML><CENTER><IMG BORDER=\"0\" SRC=\"http://127.0.0.1:", 0), 0u) << page;

@@ -26,7 +26,7 @@ protected:
         process.start(TAVRIN_CLI, args);
         EXPECT_TRUE(process.waitForFinished(30000));
         return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString() };
+                 process.readAllStandardError().toStdString() };
     }
 
     // Starts every command at once and waits for all of them: programs that work on one
@@ -42,7 +42,7 @@ protected:
         for (const auto& process : processes) {
             EXPECT_TRUE(process->waitForFinished(30000));
             runs.push_back({ process->exitCode(), process->readAllStandardOutput().toStdString(),
-                process->readAllStandardError().toStdString() });
+                             process->readAllStandardError().toStdString() });
         }
         return runs;
     }

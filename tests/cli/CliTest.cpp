@@ -64,8 +64,8 @@ TEST_F(CliTest, FailedOpensExitWithOneAndListTheirMessages)
     Write("cut.tvn", bytes.substr(0, bytes.size() - 3));
     CRun cut = Run({ "show", Path("cut.tvn"), "--json" });
     EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.err, "Unexpected file format.\ntavrin-cli: " + Path("cut.tvn").toStdString()
-            + " holds a document this program cannot read whole\n");
+    EXPECT_EQ(cut.err, "Unexpected file format.\ntavrin-cli: " + Path("cut.tvn").toStdString() +
+                           " holds a document this program cannot read whole\n");
     const QJsonObject partly = ParseJson(cut.out);
     EXPECT_EQ(partly["messages"], QJsonArray({ "Unexpected file format." }));
     EXPECT_EQ(partly["document"]["m_arrTickers"], QJsonArray());
@@ -90,11 +90,45 @@ TEST_F(CliTest, ResaveWritesTheCurrentLayout)
     // A version 0 document with one schema 0 ticker, as an old program wrote it.
     std::string old("\x00\x00\x00\x00", 4);
     auto i32 = [&](std::int32_t v) { old.append(reinterpret_cast<const char*>(&v), 4); };
-    auto str = [&](const std::string& s) { old += static_cast<char>(s.size()); old += s; };
-    i32(600000); i32(0); i32(1); str("9:30"); str("16:00"); i32(600000); i32(4); i32(0); i32(0); i32(1);
-    str(""); str(""); i32(0); str("1.2.3.4"); str("5.6.7.8"); i32(0); i32(0); i32(60); str("");
-    i32(1); i32(0); i32(0); i32(0); i32(15); i32(2); str("Soci\xE9t\xE9"); str("12 1/2"); str("+1/8"); str("100");
-    str("13"); str("12"); str("Mon Jan  5 10:00:00 1998"); str(""); str(""); i32(0);
+    auto str = [&](const std::string& s) {
+        old += static_cast<char>(s.size());
+        old += s;
+    };
+    i32(600000);
+    i32(0);
+    i32(1);
+    str("9:30");
+    str("16:00");
+    i32(600000);
+    i32(4);
+    i32(0);
+    i32(0);
+    i32(1);
+    str("");
+    str("");
+    i32(0);
+    str("1.2.3.4");
+    str("5.6.7.8");
+    i32(0);
+    i32(0);
+    i32(60);
+    str("");
+    i32(1);
+    i32(0);
+    i32(0);
+    i32(0);
+    i32(15);
+    i32(2);
+    str("Soci\xE9t\xE9");
+    str("12 1/2");
+    str("+1/8");
+    str("100");
+    str("13");
+    str("12");
+    str("Mon Jan  5 10:00:00 1998");
+    str("");
+    str("");
+    i32(0);
     Write("old.tvn", old);
 
     CRun resaved = Run({ "resave", Path("old.tvn"), Path("new.tvn") });
@@ -167,8 +201,10 @@ TEST_F(CliTest, AMessageRepeatedByAHostileFileIsPrintedOnceWithItsCount)
     CRun shown = Run({ "show", hostile });
     EXPECT_EQ(shown.status, 1) << "a record it cannot read leaves the rest read amiss";
     EXPECT_EQ(shown.err, "Unable to read ticker information.\n"
-                         "tavrin-cli: " + hostile.toStdString() + " holds a document this program cannot read whole\n"
-                         "Unable to read ticker information. (repeated 19999 times)\n");
+                         "tavrin-cli: " +
+                             hostile.toStdString() +
+                             " holds a document this program cannot read whole\n"
+                             "Unable to read ticker information. (repeated 19999 times)\n");
 
     // --json keeps every message, in order.
     shown = Run({ "show", hostile, "--json" });
@@ -193,8 +229,8 @@ TEST_F(CliTest, TablesShowControlCharactersEscapedAndAreNeverCut)
 {
     CTavrinDoc doc;
     CPortfolioBuilder portfolio(doc);
-    for (const std::string& symbol : { std::string("A\0B", 3), std::string("EVIL\x1b]0;PWNED\x07\r\nX"),
-             std::string("LAST") })
+    for (const std::string& symbol :
+         { std::string("A\0B", 3), std::string("EVIL\x1b]0;PWNED\x07\r\nX"), std::string("LAST") })
         portfolio.Ticker(CString(symbol)).Trade({ "01/02/97", kBuy, "10\x1b[5m", "1", "", "$10.00" });
     doc.m_strChartDir = CString(std::string("charts\x1b[2J\0/", 12));
     const QString path = Save("p.tvn", doc);
@@ -213,5 +249,4 @@ TEST_F(CliTest, TablesShowControlCharactersEscapedAndAreNeverCut)
     EXPECT_NE(shown.out.find("folder \"charts\\x1b[2J\\x00/\""), std::string::npos) << shown.out;
     // The title, six lines of settings, a blank line, the heading and one row per ticker.
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 12) << shown.out;
-
 }

@@ -21,9 +21,9 @@ protected:
         QProcess bash;
         bash.setWorkingDirectory(m_dir.path());
         bash.start("bash", { "--norc", "--noprofile", "-c",
-                               "source '" + script + "'; COMP_WORDS=(tavrin-cli" + words + "); COMP_CWORD=" +
-                                   QString::number(typed.size()) +
-                                   "; _tavrin_cli; printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort" });
+                             "source '" + script + "'; COMP_WORDS=(tavrin-cli" + words +
+                                 "); COMP_CWORD=" + QString::number(typed.size()) +
+                                 "; _tavrin_cli; printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort" });
         EXPECT_TRUE(bash.waitForFinished(30000));
         EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
         std::vector<std::string> offered;

@@ -11,8 +11,9 @@ class ConcurrentChangeTest : public CliTest {
 protected:
     static QStringList Buy(const QString& file, int shares)
     {
-        return { "trade", file, "IBM", "buy", "--shares", QString::number(shares), "--price", "10", "--date",
-            "01/02/03" };
+        return {
+            "trade", file, "IBM", "buy", "--shares", QString::number(shares), "--price", "10", "--date", "01/02/03"
+        };
     }
 
     // The share counts of the trades in the file, and the high target of its ticker.

@@ -15,8 +15,10 @@ protected:
         std::vector<std::string> tickers;
         for (const auto& ticker : doc.m_arrTickers)
             tickers.push_back(ticker->m_strSymbol.str() + ":" +
-                              (ticker->m_bIndex ? "index" : ticker->m_bMutualFund ? "fund" : "stock") + ":" +
-                              std::to_string(ticker->m_arrTrades.size()));
+                              (ticker->m_bIndex        ? "index"
+                               : ticker->m_bMutualFund ? "fund"
+                                                       : "stock") +
+                              ":" + std::to_string(ticker->m_arrTrades.size()));
         return tickers;
     }
     std::vector<std::string> Dates(const QString& path, std::size_t ticker = 0)
@@ -55,8 +57,11 @@ TEST_F(EditCommandsTest, EveryCommandFindsATypedSymbolTheWayTheWindowDoes)
     // Upper-casing off: only the exact symbol names a ticker, so "ge" names none.
     ASSERT_EQ(Run({ "options", path, "upper-case=0" }).status, 0);
     const std::string before = Read(path);
-    for (const QStringList& args : std::vector<QStringList> { { "trade", path, "ge", "buy", "--shares", "1", "--price", "1" },
-             { "trades", path, "ge" }, { "alert", path, "ge", "--high", "9" }, { "remove", path, "ge" } }) {
+    for (const QStringList& args :
+         std::vector<QStringList> { { "trade", path, "ge", "buy", "--shares", "1", "--price", "1" },
+                                    { "trades", path, "ge" },
+                                    { "alert", path, "ge", "--high", "9" },
+                                    { "remove", path, "ge" } }) {
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 1) << args.join(' ').toStdString();
         EXPECT_NE(run.err.find("no ticker ge"), std::string::npos) << run.err;
@@ -77,8 +82,11 @@ TEST_F(EditCommandsTest, AddAppendsAsInsertDoesAndSkipsWhatIsListed)
     EXPECT_EQ(Tickers(path), (Listed { "IBM:stock:0", "MSFT:stock:0", "INDU:index:0", "VFINX:fund:0", "SPX:index:0" }));
 
     const std::string before = Read(path);
-    for (const QStringList& args : std::vector<QStringList> { { "add", path }, { "add" }, { "add", path, "" },
-             { "add", path, "X", "--fund", "--index" }, { "add", path, "X", "--stock" } }) {
+    for (const QStringList& args : std::vector<QStringList> { { "add", path },
+                                                              { "add" },
+                                                              { "add", path, "" },
+                                                              { "add", path, "X", "--fund", "--index" },
+                                                              { "add", path, "X", "--stock" } }) {
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
         EXPECT_NE(run.err.find("usage: tavrin-cli add FILE SYMBOL..."), std::string::npos) << run.err;
@@ -111,7 +119,8 @@ TEST_F(EditCommandsTest, ImportAddsTickersOfTheKindsItNames)
 {
     const QString path = Path("p.tvn");
     ASSERT_EQ(Run({ "new", path, "IBM" }).status, 0);
-    const QString csv = Write("list.csv", "\xEF\xBB\xBFSymbol,Kind\r\nmsft,stock\r\n\r\nVFINX,fund\r\n\"GE\"\r\nibm,\r\nXAX.X,index\r\n");
+    const QString csv = Write(
+        "list.csv", "\xEF\xBB\xBFSymbol,Kind\r\nmsft,stock\r\n\r\nVFINX,fund\r\n\"GE\"\r\nibm,\r\nXAX.X,index\r\n");
     const CRun run = Run({ "import", path, csv });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Tickers(path), (Listed { "IBM:stock:0", "MSFT:stock:0", "VFINX:fund:0", "GE:stock:0", "XAX.X:index:0" }));
@@ -124,11 +133,10 @@ TEST_F(EditCommandsTest, ImportRecordsTradesInFileOrderAsTradeDoes)
 {
     const QString path = Path("p.tvn");
     ASSERT_EQ(Run({ "new", path, "IBM", "GE" }).status, 0);
-    const QString csv = Write("trades.csv",
-        "symbol,date,side,shares,price,commission\n"
-        "IBM,1998-06-15,buy,100,12 1/2,10\n"
-        "ibm,01/05/00,sell,50,20,9.95\n"
-        "GE,2070-01-02,BUY,5,\"3/8\",\n");
+    const QString csv = Write("trades.csv", "symbol,date,side,shares,price,commission\n"
+                                            "IBM,1998-06-15,buy,100,12 1/2,10\n"
+                                            "ibm,01/05/00,sell,50,20,9.95\n"
+                                            "GE,2070-01-02,BUY,5,\"3/8\",\n");
     const CRun run = Run({ "import", path, csv });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "3 trades recorded\n");
@@ -148,17 +156,18 @@ TEST_F(EditCommandsTest, ImportNamesEveryRefusedLineAndImportsNothing)
     };
     const CCase cases[] = {
         { "symbol,date,side,shares,price,commission\n"
-          "IBM,1998-06-15,buy,100,10,\n"    // line 2 is fine
-          "IBM,1998-02-30,buy,1,1,\n"       // no such day
-          "XYZ,1998-06-15,buy,1,1,\n"       // no such ticker
-          "IBM,1998-06-16,hold,1,1,\n"      // neither buy nor sell
-          "IBM,1998-06-16,sell,500,1,\n"    // more than held
-          "IBM,1998-06-16,buy,1.5,1,abc\n"  // shares
-          "IBM,1998-06-16\n",               // too few fields
-            { "line 3: date", "line 4: ", "holds no ticker XYZ", "line 5: the trade must be buy or sell",
-                "line 6: You cannot sell more than you have", "line 7: shares", "line 8: expected 5 to 6 fields",
-                "6 lines of" } },
-        { "symbol,kind\nGE,bond\n,stock\nKO\n", { "line 2: the kind must be stock, fund or index", "line 3: no symbol" } },
+          "IBM,1998-06-15,buy,100,10,\n"   // line 2 is fine
+          "IBM,1998-02-30,buy,1,1,\n"      // no such day
+          "XYZ,1998-06-15,buy,1,1,\n"      // no such ticker
+          "IBM,1998-06-16,hold,1,1,\n"     // neither buy nor sell
+          "IBM,1998-06-16,sell,500,1,\n"   // more than held
+          "IBM,1998-06-16,buy,1.5,1,abc\n" // shares
+          "IBM,1998-06-16\n",              // too few fields
+          { "line 3: date", "line 4: ", "holds no ticker XYZ", "line 5: the trade must be buy or sell",
+            "line 6: You cannot sell more than you have", "line 7: shares", "line 8: expected 5 to 6 fields",
+            "6 lines of" } },
+        { "symbol,kind\nGE,bond\n,stock\nKO\n",
+          { "line 2: the kind must be stock, fund or index", "line 3: no symbol" } },
         { "ticker,name\nGE,General Electric\n", { "line 1: the header must be" } },
         { "", { "line 1: the header must be" } },
         { "symbol\n\"GE\n", { "line 2: a quoted field is not closed" } },
@@ -182,11 +191,13 @@ TEST_F(EditCommandsTest, TradeTakesIsoDatesAndStoresTheFileForm)
     const QString path = Path("p.tvn");
     ASSERT_EQ(Run({ "new", path, "IBM" }).status, 0);
     for (const char* date : { "1997-05-14", "2024-02-29", "2070-01-02", "5/7/97" })
-        ASSERT_EQ(Run({ "trade", path, "IBM", "buy", "--shares", "1", "--price", "1", "--date", date }).status, 0) << date;
+        ASSERT_EQ(Run({ "trade", path, "IBM", "buy", "--shares", "1", "--price", "1", "--date", date }).status, 0)
+            << date;
     EXPECT_EQ(Dates(path), (std::vector<std::string> { "5/7/97 buy 1 $1.00", "05/14/97 buy 1 $1.00",
-                               "02/29/24 buy 1 $1.00", "01/02/2070 buy 1 $1.00" }));
+                                                       "02/29/24 buy 1 $1.00", "01/02/2070 buy 1 $1.00" }));
     for (const char* date : { "2023-02-29", "1997-5-14", "97-05-14", "1997-05-14T10:00" })
-        EXPECT_EQ(Run({ "trade", path, "IBM", "buy", "--shares", "1", "--price", "1", "--date", date }).status, 2) << date;
+        EXPECT_EQ(Run({ "trade", path, "IBM", "buy", "--shares", "1", "--price", "1", "--date", date }).status, 2)
+            << date;
 }
 
 } // namespace

@@ -31,12 +31,11 @@ TEST_F(OptionsCommandTest, PrintsThePagesAsTheSheetFillsThem)
     const QString path = Save("fresh.tvn", fresh);
     CRun run = Run({ "options", path });
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-        "[General]\nask-delete=0\nsave-on-exit=0\nupper-case=1\n"
-        "[Updates]\nminutes=15\nno-weekends=0\nupdate-mode=1\nopen=9:30\nclose=16:30\nmax-symbols=5\n"
-        "[Proxy]\nuse-proxy=0\nproxy-host=\nproxy-port=\n"
-        "[Price Alerts]\nalert-frequency=0\nalert-type=0\nalert-repeat=60\nwave-file=\n"
-        "[Charts]\nchart-duration=100\nchart-unit=Days\nchart-dir=\n");
+    EXPECT_EQ(run.out, "[General]\nask-delete=0\nsave-on-exit=0\nupper-case=1\n"
+                       "[Updates]\nminutes=15\nno-weekends=0\nupdate-mode=1\nopen=9:30\nclose=16:30\nmax-symbols=5\n"
+                       "[Proxy]\nuse-proxy=0\nproxy-host=\nproxy-port=\n"
+                       "[Price Alerts]\nalert-frequency=0\nalert-type=0\nalert-repeat=60\nwave-file=\n"
+                       "[Charts]\nchart-duration=100\nchart-unit=Days\nchart-dir=\n");
     EXPECT_NE(Run({ "options", SavePortfolio() }).out.find("\nminutes=1\n"), std::string::npos)
         << "90 seconds show as whole minutes";
 }
@@ -47,7 +46,7 @@ struct CWriteCase {
     std::function<void(const CTavrinDoc&)> check;
 };
 
-class OptionsWriteTest : public OptionsCommandTest, public testing::WithParamInterface<CWriteCase> {};
+class OptionsWriteTest : public OptionsCommandTest, public testing::WithParamInterface<CWriteCase> { };
 
 TEST_P(OptionsWriteTest, WritesOnlyTheNamedSettingsByTheSheetsRules)
 {
@@ -60,55 +59,63 @@ TEST_P(OptionsWriteTest, WritesOnlyTheNamedSettingsByTheSheetsRules)
     ASSERT_EQ(doc.m_arrTickers.size(), 1u) << "the portfolio is kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, OptionsWriteTest,
-    testing::Values(
-        CWriteCase { "UnnamedSettingsStayAsTheyAre", { "open=10:00" },
-            [](const CTavrinDoc& doc) {
-                EXPECT_EQ(doc.m_strMarketOpen.str(), "10:00");
-                EXPECT_EQ(doc.m_nUpdateInterval, 90000);
-                EXPECT_EQ(doc.m_strProxyHost.str(), "proxy");
-                EXPECT_EQ(doc.m_strChartDir.str(), "/old/charts") << "not normalised unless named";
-            } },
-        CWriteCase { "ZeroMinutesMeanFifteen", { "minutes=0" },
-            [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_nUpdateInterval, 900000); } },
-        CWriteCase { "MinutesTimesSixtyThousand", { "minutes= 20 " },
-            [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_nUpdateInterval, 1200000); } },
-        CWriteCase { "ProxyOffEmptiesHostAndPort", { "use-proxy=0" },
-            [](const CTavrinDoc& doc) {
-                EXPECT_EQ(doc.m_bUseProxy, FALSE);
-                EXPECT_EQ(doc.m_strProxyHost.str(), "");
-                EXPECT_EQ(doc.m_strProxyPort.str(), "");
-            } },
-        CWriteCase { "ProxyPortAlone", { "proxy-port=8080" },
-            [](const CTavrinDoc& doc) {
-                EXPECT_EQ(doc.m_bUseProxy, TRUE);
-                EXPECT_EQ(doc.m_strProxyHost.str(), "proxy");
-                EXPECT_EQ(doc.m_strProxyPort.str(), "8080");
-            } },
-        CWriteCase { "ChartDirectoryNormalised", { "chart-dir=/tmp" },
-            [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_strChartDir.str(), "/tmp/"); } },
-        CWriteCase { "EmptyChartDirectoryStaysEmpty", { "chart-dir=" },
-            [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_strChartDir.str(), ""); } },
-        CWriteCase { "ChecksRadiosAndNumbers",
-            { "ask-delete=1", "save-on-exit=1", "upper-case=0", "no-weekends=1", "update-mode=2", "close=15:45",
-                "max-symbols=-3", "alert-frequency=1", "alert-type=4", "alert-repeat=30", "chart-duration=10",
-                "chart-unit=Months" },
-            [](const CTavrinDoc& doc) {
-                EXPECT_EQ(doc.m_bAskBeforeDelete, TRUE);
-                EXPECT_EQ(doc.m_bAutoSave, TRUE);
-                EXPECT_EQ(doc.m_bUpperCase, FALSE);
-                EXPECT_EQ(doc.m_bSkipWeekends, TRUE);
-                EXPECT_EQ(doc.m_nUpdateMode, 2);
-                EXPECT_EQ(doc.m_strMarketClose.str(), "15:45");
-                EXPECT_EQ(doc.m_nMaxPerRequest, -3);
-                EXPECT_EQ(doc.m_nAlertFrequency, 1);
-                EXPECT_EQ(doc.m_nAlertType, 4);
-                EXPECT_EQ(doc.m_nAlertRepeat, 30);
-                EXPECT_EQ(doc.m_strChartDuration.str(), "10");
-                EXPECT_EQ(doc.m_strChartUnit.str(), "Months");
-            } },
-        CWriteCase { "LaterAssignmentWins", { "alert-repeat=5", "alert-repeat=7" },
-            [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_nAlertRepeat, 7); } }),
+INSTANTIATE_TEST_SUITE_P(
+    Writes, OptionsWriteTest,
+    testing::Values(CWriteCase { "UnnamedSettingsStayAsTheyAre",
+                                 { "open=10:00" },
+                                 [](const CTavrinDoc& doc) {
+                                     EXPECT_EQ(doc.m_strMarketOpen.str(), "10:00");
+                                     EXPECT_EQ(doc.m_nUpdateInterval, 90000);
+                                     EXPECT_EQ(doc.m_strProxyHost.str(), "proxy");
+                                     EXPECT_EQ(doc.m_strChartDir.str(), "/old/charts") << "not normalised unless named";
+                                 } },
+                    CWriteCase { "ZeroMinutesMeanFifteen",
+                                 { "minutes=0" },
+                                 [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_nUpdateInterval, 900000); } },
+                    CWriteCase { "MinutesTimesSixtyThousand",
+                                 { "minutes= 20 " },
+                                 [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_nUpdateInterval, 1200000); } },
+                    CWriteCase { "ProxyOffEmptiesHostAndPort",
+                                 { "use-proxy=0" },
+                                 [](const CTavrinDoc& doc) {
+                                     EXPECT_EQ(doc.m_bUseProxy, FALSE);
+                                     EXPECT_EQ(doc.m_strProxyHost.str(), "");
+                                     EXPECT_EQ(doc.m_strProxyPort.str(), "");
+                                 } },
+                    CWriteCase { "ProxyPortAlone",
+                                 { "proxy-port=8080" },
+                                 [](const CTavrinDoc& doc) {
+                                     EXPECT_EQ(doc.m_bUseProxy, TRUE);
+                                     EXPECT_EQ(doc.m_strProxyHost.str(), "proxy");
+                                     EXPECT_EQ(doc.m_strProxyPort.str(), "8080");
+                                 } },
+                    CWriteCase { "ChartDirectoryNormalised",
+                                 { "chart-dir=/tmp" },
+                                 [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_strChartDir.str(), "/tmp/"); } },
+                    CWriteCase { "EmptyChartDirectoryStaysEmpty",
+                                 { "chart-dir=" },
+                                 [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_strChartDir.str(), ""); } },
+                    CWriteCase { "ChecksRadiosAndNumbers",
+                                 { "ask-delete=1", "save-on-exit=1", "upper-case=0", "no-weekends=1", "update-mode=2",
+                                   "close=15:45", "max-symbols=-3", "alert-frequency=1", "alert-type=4",
+                                   "alert-repeat=30", "chart-duration=10", "chart-unit=Months" },
+                                 [](const CTavrinDoc& doc) {
+                                     EXPECT_EQ(doc.m_bAskBeforeDelete, TRUE);
+                                     EXPECT_EQ(doc.m_bAutoSave, TRUE);
+                                     EXPECT_EQ(doc.m_bUpperCase, FALSE);
+                                     EXPECT_EQ(doc.m_bSkipWeekends, TRUE);
+                                     EXPECT_EQ(doc.m_nUpdateMode, 2);
+                                     EXPECT_EQ(doc.m_strMarketClose.str(), "15:45");
+                                     EXPECT_EQ(doc.m_nMaxPerRequest, -3);
+                                     EXPECT_EQ(doc.m_nAlertFrequency, 1);
+                                     EXPECT_EQ(doc.m_nAlertType, 4);
+                                     EXPECT_EQ(doc.m_nAlertRepeat, 30);
+                                     EXPECT_EQ(doc.m_strChartDuration.str(), "10");
+                                     EXPECT_EQ(doc.m_strChartUnit.str(), "Months");
+                                 } },
+                    CWriteCase { "LaterAssignmentWins",
+                                 { "alert-repeat=5", "alert-repeat=7" },
+                                 [](const CTavrinDoc& doc) { EXPECT_EQ(doc.m_nAlertRepeat, 7); } }),
     [](const testing::TestParamInfo<CWriteCase>& param) { return std::string(param.param.name); });
 
 TEST_F(OptionsCommandTest, WaveFileIsStoredByItsFullPath)
@@ -131,7 +138,7 @@ struct CRefusalCase {
     const char* message;
 };
 
-class OptionsRefusalTest : public OptionsCommandTest, public testing::WithParamInterface<CRefusalCase> {};
+class OptionsRefusalTest : public OptionsCommandTest, public testing::WithParamInterface<CRefusalCase> { };
 
 TEST_P(OptionsRefusalTest, RefusedSettingExitsTwoAndWritesNothing)
 {
@@ -143,13 +150,15 @@ TEST_P(OptionsRefusalTest, RefusedSettingExitsTwoAndWritesNothing)
     EXPECT_EQ(Read(path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, OptionsRefusalTest,
-    testing::Values(CRefusalCase { "MinutesNotANumber", { "minutes=abc" }, "minutes=abc: Please enter a positive integer." },
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, OptionsRefusalTest,
+    testing::Values(
+        CRefusalCase { "MinutesNotANumber", { "minutes=abc" }, "minutes=abc: Please enter a positive integer." },
         CRefusalCase { "NegativeMinutes", { "minutes=-1" }, "Please enter a positive integer." },
         CRefusalCase { "RepeatWithDecimals", { "alert-repeat=1.5" }, "Please enter a positive integer." },
         CRefusalCase { "MaxSymbolsNotANumber", { "max-symbols=five" }, "max-symbols=five: Please enter an integer." },
-        CRefusalCase { "MissingChartDirectory", { "open=10:00", "chart-dir=/no/such/dir" },
-            "Please enter a valid directory" },
+        CRefusalCase {
+            "MissingChartDirectory", { "open=10:00", "chart-dir=/no/such/dir" }, "Please enter a valid directory" },
         CRefusalCase { "ChartDirectoryThatIsAFile", { "chart-dir=/etc/passwd" }, "Please enter a valid directory" },
         CRefusalCase { "MissingWaveFile", { "wave-file=/no/such.wav" }, "wave-file=/no/such.wav: no such file" },
         CRefusalCase { "EmptyWaveFile", { "wave-file=" }, "no such file" },
@@ -173,10 +182,11 @@ TEST_F(OptionsCommandTest, HelpNamesEachSettingsPageAndControl)
 {
     CRun help = Run({ "options", "--help" });
     EXPECT_EQ(help.status, 0);
-    for (const char* line : { "ask-delete       General       \"Ask before deleting symbol\"",
-             "minutes          Updates       \"Update prices every\" ... \"minutes\"",
-             "use-proxy        Proxy         \"Use Proxy Host\"", "alert-type       Price Alerts  0 \"No alerts\"",
-             "4 \"Play .WAV file:\"", "chart-dir        Charts        \"Copy charts to:\"" })
+    for (const char* line :
+         { "ask-delete       General       \"Ask before deleting symbol\"",
+           "minutes          Updates       \"Update prices every\" ... \"minutes\"",
+           "use-proxy        Proxy         \"Use Proxy Host\"", "alert-type       Price Alerts  0 \"No alerts\"",
+           "4 \"Play .WAV file:\"", "chart-dir        Charts        \"Copy charts to:\"" })
         EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
 }
 

@@ -44,7 +44,7 @@ protected:
         process.start(TAVRIN_CLI, args);
         EXPECT_TRUE(process.waitForFinished(60000)) << "tavrin-cli did not end";
         return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString() };
+                 process.readAllStandardError().toStdString() };
     }
 };
 
@@ -58,8 +58,8 @@ TEST_F(ProxyTest, RefreshGoesThroughTheProxyAndFailsClearlyWithoutIt)
     ASSERT_TRUE(proxy.Ready()) << proxy.Output();
     const QString path = SaveWithProxy(proxy.Port());
 
-    const CRun refreshed = RunWithEnvironmentProxies(QStringList { "refresh", path, "--save", "--timeout", "30" }
-        + services.Servers());
+    const CRun refreshed =
+        RunWithEnvironmentProxies(QStringList { "refresh", path, "--save", "--timeout", "30" } + services.Servers());
     ASSERT_EQ(refreshed.status, 0) << refreshed.err;
     EXPECT_NE(refreshed.err.find("Using proxy 127.0.0.1:" + std::to_string(proxy.Port())), std::string::npos)
         << refreshed.err;
@@ -82,8 +82,8 @@ TEST_F(ProxyTest, RefreshGoesThroughTheProxyAndFailsClearlyWithoutIt)
 
     // The proxy gone: its port is closed. Every request fails once, clearly, at once.
     proxy.Stop();
-    const CRun failed = RunWithEnvironmentProxies(QStringList { "refresh", path, "--save", "--timeout", "30" }
-        + services.Servers());
+    const CRun failed =
+        RunWithEnvironmentProxies(QStringList { "refresh", path, "--save", "--timeout", "30" } + services.Servers());
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("Failed to connect to 127.0.0.1 port " + std::to_string(proxy.Port())), std::string::npos)
         << failed.err;
@@ -92,6 +92,7 @@ TEST_F(ProxyTest, RefreshGoesThroughTheProxyAndFailsClearlyWithoutIt)
     CTavrinDoc after;
     ASSERT_TRUE(after.OnOpenDocument(path.toStdString()));
     for (size_t i = 0; i < after.m_arrTickers.size(); ++i)
-        EXPECT_EQ(after.m_arrTickers[i]->m_strLast, doc.m_arrTickers[i]->m_strLast) << "a failed fetch changes no quote";
+        EXPECT_EQ(after.m_arrTickers[i]->m_strLast, doc.m_arrTickers[i]->m_strLast)
+            << "a failed fetch changes no quote";
     EXPECT_EQ(proxy.Requests().size(), kRequests);
 }

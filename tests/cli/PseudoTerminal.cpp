@@ -31,7 +31,7 @@ CPseudoTerminal::CPseudoTerminal(const std::string& program, const std::vector<s
 
     // Everything the child needs is made before fork: after it only calls that are safe
     // in a child of a threaded process.
-    std::vector<std::string> argvText{ program };
+    std::vector<std::string> argvText { program };
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvText)
@@ -80,7 +80,7 @@ CPseudoTerminal::~CPseudoTerminal()
 
 bool CPseudoTerminal::ReadSome(std::chrono::milliseconds timeout)
 {
-    pollfd ready{ m_master, POLLIN, 0 };
+    pollfd ready { m_master, POLLIN, 0 };
     if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0)
         return true;
     char buffer[4096];
@@ -98,7 +98,8 @@ size_t CPseudoTerminal::WaitForText(const std::string& text, size_t from, std::c
         const size_t at = m_output.find(text, std::min(from, m_output.size()));
         if (at != std::string::npos)
             return at;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !ReadSome(std::min(left, std::chrono::milliseconds(100))))
             return std::string::npos;
     }
@@ -112,7 +113,7 @@ void CPseudoTerminal::Type(const std::string& keys)
 
 void CPseudoTerminal::Resize(int rows, int columns)
 {
-    winsize size{};
+    winsize size {};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     if (m_master >= 0)
@@ -145,7 +146,7 @@ int CPseudoTerminal::WaitForExit(std::chrono::milliseconds timeout)
 
 termios CPseudoTerminal::Modes() const
 {
-    termios modes{};
+    termios modes {};
     tcgetattr(m_slave, &modes);
     return modes;
 }

@@ -30,8 +30,8 @@ TEST_F(RefreshCommandTest, FetchesEveryQuotePrintsThemAndSaves)
     server.Answer([](const httplib::Request& request, httplib::Response& response) {
         const std::string symbols = SymbolsOf(request.target);
         response.set_content(symbols.find('+') == std::string::npos ? QuotePage(symbols, "10<SUP>1</SUP>/<SUB>2</SUB>")
-                                                                     : QuoteRowsPage(symbols),
-            "text/html");
+                                                                    : QuoteRowsPage(symbols),
+                             "text/html");
     });
     server.Start();
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "A", "B", "C", "D", "E", "F" }).status, 0);
@@ -104,8 +104,10 @@ TEST_F(RefreshCommandTest, UnansweredRequestsEndAtTheTimeOutWithStatusOne)
 
 TEST_F(RefreshCommandTest, BadOptionsAreUsageErrors)
 {
-    for (const QStringList& args : std::vector<QStringList> { { "refresh" }, { "refresh", "p.tvn", "--timeout", "soon" },
-             { "refresh", "p.tvn", "--server", "Server9=1.2.3.4" }, { "refresh", "p.tvn", "--server" } }) {
+    for (const QStringList& args : std::vector<QStringList> { { "refresh" },
+                                                              { "refresh", "p.tvn", "--timeout", "soon" },
+                                                              { "refresh", "p.tvn", "--server", "Server9=1.2.3.4" },
+                                                              { "refresh", "p.tvn", "--server" } }) {
         CRun run = Run(args);
         EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
     }
@@ -224,7 +226,8 @@ TEST_F(RefreshCommandTest, AlertsAreTestedOnTheQuotesOfThisRunOnly)
     EXPECT_EQ(mixed.out.find("UNKNOWN", alerts), std::string::npos) << mixed.out;
     EXPECT_NE(mixed.err.find("1 of the requests failed"), std::string::npos) << mixed.err;
     EXPECT_NE(mixed.err.find("tavrin-cli: old quotes kept for STALE (their requests failed or went unanswered)\n"),
-        std::string::npos) << mixed.err;
+              std::string::npos)
+        << mixed.err;
     EXPECT_NE(mixed.err.find("tavrin-cli: the quote server sent no quote for UNKNOWN\n"), std::string::npos)
         << mixed.err;
 
@@ -318,8 +321,8 @@ TEST_F(RefreshCommandTest, PrintsWhatArrivedInTheExportFormsOrNothing)
     server.Answer([](const httplib::Request& request, httplib::Response& response) {
         const std::string symbols = SymbolsOf(request.target);
         response.set_content(symbols.find('+') == std::string::npos ? QuotePage(symbols, "10<SUP>1</SUP>/<SUB>2</SUB>")
-                                                                     : QuoteRowsPage(symbols),
-            "text/html");
+                                                                    : QuoteRowsPage(symbols),
+                             "text/html");
     });
     server.Start();
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "A", "B", "C", "D", "E", "F" }).status, 0);
@@ -337,7 +340,8 @@ TEST_F(RefreshCommandTest, PrintsWhatArrivedInTheExportFormsOrNothing)
     EXPECT_EQ(f["symbol"].toString(), "F");
     EXPECT_DOUBLE_EQ(f["last"].toDouble(), 10.5);
     EXPECT_DOUBLE_EQ(f["change"].toDouble(), 1);
-    EXPECT_TRUE(f["updated"].toString().contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$")))
+    EXPECT_TRUE(f["updated"].toString().contains(
+        QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$")))
         << f["updated"].toString().toStdString();
     EXPECT_EQ(tickers[4].toObject()["volume"].toInteger(), 7000);
 

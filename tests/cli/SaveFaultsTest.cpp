@@ -82,7 +82,7 @@ void PrintTo(const CFaultCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SaveFaultTest : public CliTest, public testing::WithParamInterface<CFaultCase> {};
+class SaveFaultTest : public CliTest, public testing::WithParamInterface<CFaultCase> { };
 
 TEST_P(SaveFaultTest, FailsSaysWhyAndChangesNothing)
 {
@@ -140,20 +140,21 @@ TEST_P(SaveFaultTest, FailsSaysWhyAndChangesNothing)
         said = run.err;
     }
     EXPECT_NE(said.find("Cannot save " + target + ": " + reason + ". The file on disk was not changed."),
-        std::string::npos)
+              std::string::npos)
         << said;
     EXPECT_EQ(Snapshot(folder), before) << "the folder must hold what it held, and no temporary file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveFaultTest,
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveFaultTest,
     testing::Values(CFaultCase { "ReadOnlyFolderOverOldFile", EFault::ReadOnlyFolderOverOldFile, EWay::Document },
-        CFaultCase { "ReadOnlyFolderNewFile", EFault::ReadOnlyFolderNewFile, EWay::Document },
-        CFaultCase { "TargetIsFolder", EFault::TargetIsFolder, EWay::Document },
-        CFaultCase { "TargetLinksToFolder", EFault::TargetLinksToFolder, EWay::Document },
-        CFaultCase { "ResaveReadOnlyFolderOverOldFile", EFault::ReadOnlyFolderOverOldFile, EWay::Resave },
-        CFaultCase { "ResaveReadOnlyFolderNewFile", EFault::ReadOnlyFolderNewFile, EWay::Resave },
-        CFaultCase { "ResaveTargetIsFolder", EFault::TargetIsFolder, EWay::Resave },
-        CFaultCase { "ResaveTargetLinksToFolder", EFault::TargetLinksToFolder, EWay::Resave }),
+                    CFaultCase { "ReadOnlyFolderNewFile", EFault::ReadOnlyFolderNewFile, EWay::Document },
+                    CFaultCase { "TargetIsFolder", EFault::TargetIsFolder, EWay::Document },
+                    CFaultCase { "TargetLinksToFolder", EFault::TargetLinksToFolder, EWay::Document },
+                    CFaultCase { "ResaveReadOnlyFolderOverOldFile", EFault::ReadOnlyFolderOverOldFile, EWay::Resave },
+                    CFaultCase { "ResaveReadOnlyFolderNewFile", EFault::ReadOnlyFolderNewFile, EWay::Resave },
+                    CFaultCase { "ResaveTargetIsFolder", EFault::TargetIsFolder, EWay::Resave },
+                    CFaultCase { "ResaveTargetLinksToFolder", EFault::TargetLinksToFolder, EWay::Resave }),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A large resave over an older file, killed or stopped while it runs.
@@ -193,8 +194,7 @@ protected:
     std::set<std::string> Temporaries(const QString& target = "out.tvn", bool written = false) const
     {
         std::set<std::string> names;
-        for (const QFileInfo& file :
-            QDir(m_dir.path()).entryInfoList({ target + ".*~" }, QDir::Files | QDir::Hidden)) {
+        for (const QFileInfo& file : QDir(m_dir.path()).entryInfoList({ target + ".*~" }, QDir::Files | QDir::Hidden)) {
             if (!written || file.size() > 0)
                 names.insert(file.fileName().toStdString());
         }
@@ -294,7 +294,7 @@ TEST_F(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldFileOrTheNewOne)
     ASSERT_EQ(whole.status, 0) << whole.err;
     EXPECT_TRUE(Read(m_out) == m_new);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
-        "expected.tvn in.tvn old.tvn out.tvn");
+              "expected.tvn in.tvn old.tvn out.tvn");
 }
 
 TEST_F(InterruptedSaveTest, ASaveStoppedHalfWayKeepsItsTemporaryFileAndFinishes)

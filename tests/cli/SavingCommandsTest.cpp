@@ -14,21 +14,42 @@ namespace {
 
 // A command line for each saving command that would change the file if it were read.
 const std::map<std::string, std::function<QStringList(const QString&, const QString&)>> kSavingCases = {
-    { "new", [](const QString& file, const QString&) { return QStringList { "new", file, "GE" }; } },
-    { "resave", [](const QString& file, const QString&) { return QStringList { "resave", file, file }; } },
+    { "new",
+      [](const QString& file, const QString&) {
+          return QStringList { "new", file, "GE" };
+      } },
+    { "resave",
+      [](const QString& file, const QString&) {
+          return QStringList { "resave", file, file };
+      } },
     { "trade",
-        [](const QString& file, const QString&) {
-            return QStringList { "trade", file, "IBM", "buy", "--shares", "1", "--price", "2" };
-        } },
-    { "alert", [](const QString& file, const QString&) { return QStringList { "alert", file, "IBM", "--high", "9" }; } },
-    { "options", [](const QString& file, const QString&) { return QStringList { "options", file, "minutes=5" }; } },
+      [](const QString& file, const QString&) {
+          return QStringList { "trade", file, "IBM", "buy", "--shares", "1", "--price", "2" };
+      } },
+    { "alert",
+      [](const QString& file, const QString&) {
+          return QStringList { "alert", file, "IBM", "--high", "9" };
+      } },
+    { "options",
+      [](const QString& file, const QString&) {
+          return QStringList { "options", file, "minutes=5" };
+      } },
     { "refresh",
-        [](const QString& file, const QString&) {
-            return QStringList { "refresh", file, "--save", "--timeout", "5", "--server", "Server1=127.0.0.1:1" };
-        } },
-    { "add", [](const QString& file, const QString&) { return QStringList { "add", file, "GE" }; } },
-    { "remove", [](const QString& file, const QString&) { return QStringList { "remove", file, "IBM" }; } },
-    { "import", [](const QString& file, const QString& csv) { return QStringList { "import", file, csv }; } },
+      [](const QString& file, const QString&) {
+          return QStringList { "refresh", file, "--save", "--timeout", "5", "--server", "Server1=127.0.0.1:1" };
+      } },
+    { "add",
+      [](const QString& file, const QString&) {
+          return QStringList { "add", file, "GE" };
+      } },
+    { "remove",
+      [](const QString& file, const QString&) {
+          return QStringList { "remove", file, "IBM" };
+      } },
+    { "import",
+      [](const QString& file, const QString& csv) {
+          return QStringList { "import", file, csv };
+      } },
 };
 
 } // namespace

@@ -17,7 +17,7 @@ public:
     explicit CServicesProcess(const QStringList& options = {})
     {
         m_process.start(TAVRIN_SERVICES,
-                        QStringList{ "--base-port", "0", "--quiet", "--clock", "2026-12-15 11:05" } + options);
+                        QStringList { "--base-port", "0", "--quiet", "--clock", "2026-12-15 11:05" } + options);
         m_bReady = ReadServicesAnnouncement(m_process, m_addresses);
     }
     ~CServicesProcess()

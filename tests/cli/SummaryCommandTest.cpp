@@ -26,9 +26,8 @@ protected:
     // Serves page to every request.
     void Serve(const std::string& page)
     {
-        m_server.Answer([page](const httplib::Request&, httplib::Response& response) {
-            response.set_content(page, "text/html");
-        });
+        m_server.Answer(
+            [page](const httplib::Request&, httplib::Response& response) { response.set_content(page, "text/html"); });
         m_server.Start();
     }
 
@@ -83,11 +82,11 @@ TEST_F(SummaryCommandTest, PrintsTheReportOfThePageAsATable)
 
 TEST_F(SummaryCommandTest, JsonHoldsTheListsAndTheRows)
 {
-    Serve(SummaryPage("NASDAQ",
-        SummarySection("Top 10 NASDAQ Volume Leaders", RowTexts("V", 10)) +
-            SummarySection("Top 10 NASDAQ Percentage Gainers",
-                { { "ABC", "12\xff", "+1/2", "+4%", "100" }, { "XYZ", "3", "0", "0%", "5" } }) +
-            SummarySection("Top 10 NASDAQ Percentage Losers", { { "DEF", "7", "-1", "-12%", "9" } })));
+    Serve(SummaryPage(
+        "NASDAQ", SummarySection("Top 10 NASDAQ Volume Leaders", RowTexts("V", 10)) +
+                      SummarySection("Top 10 NASDAQ Percentage Gainers",
+                                     { { "ABC", "12\xff", "+1/2", "+4%", "100" }, { "XYZ", "3", "0", "0%", "5" } }) +
+                      SummarySection("Top 10 NASDAQ Percentage Losers", { { "DEF", "7", "-1", "-12%", "9" } })));
     CRun run = Summary({ "NASDAQ", "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"m_strLast\":\"12\\udcff\""), std::string::npos) << run.out;
@@ -126,15 +125,14 @@ TEST_F(SummaryCommandTest, PagesWithoutASummaryToReadExitWithOne)
         const char* message;
     } cases[] = {
         { "no exchange", SummaryPage("at the close", SummarySection("Top 10 Volume Leaders", RowTexts("V", 10))),
-            "names no exchange" },
+          "names no exchange" },
         { "not a summary", "<HTML>NYSE quotes</HTML>", "is not a market summary page" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CTestServer server;
-        server.Answer([&c](const httplib::Request&, httplib::Response& response) {
-            response.set_content(c.page, "text/html");
-        });
+        server.Answer(
+            [&c](const httplib::Request&, httplib::Response& response) { response.set_content(c.page, "text/html"); });
         server.Start();
         CRun run = Run({ "summary", "NYSE", "--json", "--server", ServerOption(server.Address()) });
         EXPECT_EQ(run.status, 1);
@@ -174,9 +172,12 @@ TEST_F(SummaryCommandTest, SilentServerEndsAtTheTimeOut)
 
 TEST_F(SummaryCommandTest, BadCommandLinesAreUsageErrors)
 {
-    for (const QStringList& args : std::vector<QStringList> { { "summary" }, { "summary", "LSE" },
-             { "summary", "NYSE", "AMEX" }, { "summary", "NYSE", "--timeout", "0" },
-             { "summary", "NYSE", "--server", "Server7=1.2.3.4" }, { "summary", "NYSE", "--csv" } }) {
+    for (const QStringList& args : std::vector<QStringList> { { "summary" },
+                                                              { "summary", "LSE" },
+                                                              { "summary", "NYSE", "AMEX" },
+                                                              { "summary", "NYSE", "--timeout", "0" },
+                                                              { "summary", "NYSE", "--server", "Server7=1.2.3.4" },
+                                                              { "summary", "NYSE", "--csv" } }) {
         CRun run = Run(args);
         EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
         EXPECT_NE(run.err.find("usage: tavrin-cli summary EXCHANGE"), std::string::npos) << run.err;

@@ -27,8 +27,8 @@ inline int FreeLoopbackPort()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     ::close(fd);
     return port;
@@ -102,8 +102,8 @@ private:
         ::chmod(log.toUtf8().constData(), 0666);
         QFile config(m_dir.path() + "/tinyproxy.conf");
         config.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        std::string text = "Port " + std::to_string(m_nPort) + "\nListen 127.0.0.1\nAllow 127.0.0.1\nLogFile \""
-            + log.toStdString() + "\"\nLogLevel Info\nTimeout 30\nMaxClients 100\n";
+        std::string text = "Port " + std::to_string(m_nPort) + "\nListen 127.0.0.1\nAllow 127.0.0.1\nLogFile \"" +
+                           log.toStdString() + "\"\nLogLevel Info\nTimeout 30\nMaxClients 100\n";
         if (::geteuid() == 0)
             text += "User nobody\nGroup nogroup\n";
         config.write(text.c_str());
@@ -112,8 +112,8 @@ private:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start("tinyproxy", { "-d", "-c", config.fileName() });
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_process.state() != QProcess::NotRunning && !AcceptsConnections(m_nPort)
-            && std::chrono::steady_clock::now() < giveUp)
+        while (m_process.state() != QProcess::NotRunning && !AcceptsConnections(m_nPort) &&
+               std::chrono::steady_clock::now() < giveUp)
             m_process.waitForFinished(20);
         if (m_process.state() == QProcess::Running && AcceptsConnections(m_nPort))
             return true;
@@ -123,8 +123,9 @@ private:
         } else {
             QFile logged(log);
             logged.open(QIODevice::ReadOnly);
-            m_strOutput = "tinyproxy on port " + std::to_string(m_nPort) + " said: " + m_process.readAll().toStdString()
-                + "\nand logged: " + logged.readAll().toStdString();
+            m_strOutput = "tinyproxy on port " + std::to_string(m_nPort) +
+                          " said: " + m_process.readAll().toStdString() +
+                          "\nand logged: " + logged.readAll().toStdString();
         }
         return false;
     }

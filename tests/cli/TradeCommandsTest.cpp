@@ -53,12 +53,11 @@ TEST_F(TradeCommandsTest, TradeRecordsWhatTheDialogWouldAndTradesListsItInDateOr
 {
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM", "MSFT" }).status, 0);
     CRun bought = Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "100", "--price", "12 1/2", "--commission",
-        "10", "--date", "06/15/98" });
+                        "10", "--date", "06/15/98" });
     ASSERT_EQ(bought.status, 0) << bought.err;
-    EXPECT_EQ(bought.out,
-        "Date      Buy     Sell  Shares  Amount    Cum. Gain  Comm\n"
-        "06/15/98  12 1/2        100     $1260.00             10\n"
-        "IBM - Shares on Hand: 100\n");
+    EXPECT_EQ(bought.out, "Date      Buy     Sell  Shares  Amount    Cum. Gain  Comm\n"
+                          "06/15/98  12 1/2        100     $1260.00             10\n"
+                          "IBM - Shares on Hand: 100\n");
 
     CTavrinDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("p.tvn").toStdString()));
@@ -72,34 +71,33 @@ TEST_F(TradeCommandsTest, TradeRecordsWhatTheDialogWouldAndTradesListsItInDateOr
     EXPECT_EQ(stored.m_nBuySell, 0);
 
     CRun sold = Run({ "trade", Path("p.tvn"), "ibm", "sell", "--shares", "50", "--price", "20", "--commission", "9.95",
-        "--date", "01/05/00" });
+                      "--date", "01/05/00" });
     ASSERT_EQ(sold.status, 0) << sold.err;
     EXPECT_NE(sold.out.find("01/05/00       20    50      $990.05  $360.05    9.95\n"), std::string::npos) << sold.out;
     EXPECT_NE(sold.out.find("IBM - Shares on Hand: 50\n"), std::string::npos);
-    ASSERT_EQ(Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "10", "--price", "11", "--date", "12/31/99" })
-                  .status,
+    ASSERT_EQ(
+        Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "10", "--price", "11", "--date", "12/31/99" }).status,
         0);
     EXPECT_EQ(StoredDates(Path("p.tvn")), (std::vector<std::string> { "06/15/98", "12/31/99", "01/05/00" }));
 
     CRun json = Run({ "trades", Path("p.tvn"), "--json" });
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out,
-        "{\"tickers\":[{\"m_strSymbol\":\"IBM\",\"m_nSharesOnHand\":60,\"trades\":["
-        "{\"Date\":\"06/15/98\",\"Buy\":\"12 1/2\",\"Sell\":\"\",\"Shares\":\"100\",\"Amount\":\"$1260.00\","
-        "\"Cum. Gain\":\"\",\"Comm\":\"10\"},"
-        "{\"Date\":\"12/31/99\",\"Buy\":\"11\",\"Sell\":\"\",\"Shares\":\"10\",\"Amount\":\"$110.00\","
-        "\"Cum. Gain\":\"\",\"Comm\":\"\"},"
-        "{\"Date\":\"01/05/00\",\"Buy\":\"\",\"Sell\":\"20\",\"Shares\":\"50\",\"Amount\":\"$990.05\","
-        "\"Cum. Gain\":\"$367.32\",\"Comm\":\"9.95\"}]},"
-        "{\"m_strSymbol\":\"MSFT\",\"m_nSharesOnHand\":0,\"trades\":[]}]}\n");
+              "{\"tickers\":[{\"m_strSymbol\":\"IBM\",\"m_nSharesOnHand\":60,\"trades\":["
+              "{\"Date\":\"06/15/98\",\"Buy\":\"12 1/2\",\"Sell\":\"\",\"Shares\":\"100\",\"Amount\":\"$1260.00\","
+              "\"Cum. Gain\":\"\",\"Comm\":\"10\"},"
+              "{\"Date\":\"12/31/99\",\"Buy\":\"11\",\"Sell\":\"\",\"Shares\":\"10\",\"Amount\":\"$110.00\","
+              "\"Cum. Gain\":\"\",\"Comm\":\"\"},"
+              "{\"Date\":\"01/05/00\",\"Buy\":\"\",\"Sell\":\"20\",\"Shares\":\"50\",\"Amount\":\"$990.05\","
+              "\"Cum. Gain\":\"$367.32\",\"Comm\":\"9.95\"}]},"
+              "{\"m_strSymbol\":\"MSFT\",\"m_nSharesOnHand\":0,\"trades\":[]}]}\n");
 
     CRun csv = Run({ "trades", Path("p.tvn"), "IBM", "--csv" });
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out,
-        "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
-        "IBM,06/15/98,12 1/2,,100,$1260.00,,10\n"
-        "IBM,12/31/99,11,,10,$110.00,,\n"
-        "IBM,01/05/00,,20,50,$990.05,$367.32,9.95\n");
+    EXPECT_EQ(csv.out, "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
+                       "IBM,06/15/98,12 1/2,,100,$1260.00,,10\n"
+                       "IBM,12/31/99,11,,10,$110.00,,\n"
+                       "IBM,01/05/00,,20,50,$990.05,$367.32,9.95\n");
 
     CRun table = Run({ "trades", Path("p.tvn"), "MSFT" });
     ASSERT_EQ(table.status, 0) << table.err;
@@ -137,7 +135,8 @@ TEST_F(TradeCommandsTest, SharesOnHandComeFromTheTradesInDateOrder)
 {
     // Stored with the sell first: read in stored order it would find no shares to sell
     // from, and 100 would be held; in date order 50 are.
-    const QString path = WritePortfolio("p.tvn", "IBM",
+    const QString path = WritePortfolio(
+        "p.tvn", "IBM",
         { { "01/05/00", 1, "20", "50", "", "$1000.00" }, { "06/15/98", 0, "10", "100", "", "$1000.00" } });
     CRun refused = Run({ "trade", path, "IBM", "sell", "--shares", "60", "--price", "12" });
     EXPECT_EQ(refused.status, 1);
@@ -159,13 +158,12 @@ TEST_F(TradeCommandsTest, FourDigitYearsOrderTradesAndGains)
     ASSERT_EQ(Run({ "trade", p, "IBM", "buy", "--shares", "1", "--price", "1", "--date", "01/01/00" }).status, 0);
 
     const CRun listed = Run({ "trades", p, "--csv" });
-    EXPECT_EQ(listed.out,
-        "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
-        "IBM,06/01/1965,10,,100,$1000.00,,\n"
-        "IBM,06/01/1970,,20,100,$2000.00,$1000.00,\n"
-        "IBM,01/01/00,1,,1,$1.00,,\n"
-        "IBM,02/29/2000,1,,1,$1.00,,\n"
-        "IBM,12/31/9999,1,,1,$1.00,,\n");
+    EXPECT_EQ(listed.out, "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
+                          "IBM,06/01/1965,10,,100,$1000.00,,\n"
+                          "IBM,06/01/1970,,20,100,$2000.00,$1000.00,\n"
+                          "IBM,01/01/00,1,,1,$1.00,,\n"
+                          "IBM,02/29/2000,1,,1,$1.00,,\n"
+                          "IBM,12/31/9999,1,,1,$1.00,,\n");
 }
 
 TEST_F(TradeCommandsTest, TradeDatesTodayAndComputesTheAmount)
@@ -186,30 +184,30 @@ TEST_F(TradeCommandsTest, TradeDatesTodayAndComputesTheAmount)
 TEST_F(TradeCommandsTest, TradesSortsOnlyWhatItPrintsAndNeverSaves)
 {
     const QString path = WritePortfolio("p.tvn", "IBM",
-        { { "12/31/99", 0, "10", "100", "", "$1000.00" }, { "01/05/00", 1, "12", "100", "", "$1200.00" },
-            { "06/15/98", 0, "9", "100", "", "$900.00" } });
+                                        { { "12/31/99", 0, "10", "100", "", "$1000.00" },
+                                          { "01/05/00", 1, "12", "100", "", "$1200.00" },
+                                          { "06/15/98", 0, "9", "100", "", "$900.00" } });
     const std::string before = Read(path);
     CRun listed = Run({ "trades", path, "--csv" });
     ASSERT_EQ(listed.status, 0) << listed.err;
-    EXPECT_EQ(listed.out,
-        "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
-        "IBM,06/15/98,9,,100,$900.00,,\n"
-        "IBM,12/31/99,10,,100,$1000.00,,\n"
-        "IBM,01/05/00,,12,100,$1200.00,$250.00,\n");
+    EXPECT_EQ(listed.out, "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
+                          "IBM,06/15/98,9,,100,$900.00,,\n"
+                          "IBM,12/31/99,10,,100,$1000.00,,\n"
+                          "IBM,01/05/00,,12,100,$1200.00,$250.00,\n");
     EXPECT_EQ(Read(path), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList { "p.tvn" });
 }
 
 TEST_F(TradeCommandsTest, CellsAreQuotedForCsvAndEscapedForJson)
 {
-    const QString path = WritePortfolio("p.tvn", "A,B\xE9",
+    const QString path = WritePortfolio(
+        "p.tvn", "A,B\xE9",
         { { "1/2/97", 0, "1,000", "5", "say \"hi\"", "$5000.00" }, { "1/3/97", 1, "2\n000", "5", "", "$x" } });
     CRun csv = Run({ "trades", path, "--csv" });
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out,
-        "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
-        "\"A,B\xC3\xA9\",1/2/97,\"1,000\",,5,$5000.00,,\"say \"\"hi\"\"\"\n"
-        "\"A,B\xC3\xA9\",1/3/97,,\"2\n000\",5,$x,$-4990.00,\n");
+    EXPECT_EQ(csv.out, "Symbol,Date,Buy,Sell,Shares,Amount,Cum. Gain,Comm\n"
+                       "\"A,B\xC3\xA9\",1/2/97,\"1,000\",,5,$5000.00,,\"say \"\"hi\"\"\"\n"
+                       "\"A,B\xC3\xA9\",1/3/97,,\"2\n000\",5,$x,$-4990.00,\n");
 
     CRun json = Run({ "trades", path, "--json" });
     ASSERT_EQ(json.status, 0) << json.err;
@@ -286,12 +284,8 @@ TEST_F(TradeCommandsTest, OutputThatCannotBeWrittenFailsWithOne)
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM" }).status, 0);
     ASSERT_EQ(Run({ "trade", Path("p.tvn"), "IBM", "buy", "--shares", "1", "--price", "1" }).status, 0);
     const std::vector<QStringList> cases = {
-        { "trades", Path("p.tvn"), "--csv" },
-        { "show", Path("p.tvn") },
-        { "show", Path("p.tvn"), "--json" },
-        { "export", Path("p.tvn") },
-        { "value", Path("p.tvn") },
-        { "options", Path("p.tvn") },
+        { "trades", Path("p.tvn"), "--csv" }, { "show", Path("p.tvn") },  { "show", Path("p.tvn"), "--json" },
+        { "export", Path("p.tvn") },          { "value", Path("p.tvn") }, { "options", Path("p.tvn") },
     };
     for (const QStringList& args : cases) {
         QProcess process;

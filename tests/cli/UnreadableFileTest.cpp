@@ -30,24 +30,24 @@ struct CUnreadable {
 
 const CUnreadable kUnreadable[] = {
     { "a newer document version",
-        [](const std::string& good) { return std::string("\x09\x00\x00\x00", 4) + good.substr(4); } },
+      [](const std::string& good) { return std::string("\x09\x00\x00\x00", 4) + good.substr(4); } },
     { "a file that ends early", [](const std::string& good) { return good.substr(0, good.size() - 3); } },
     { "a file that is not a portfolio",
-        [](const std::string&) {
-            return std::string("Symbol,Name,Last\nIBM,\"International Business Machines\",74 1/2\n");
-        } },
+      [](const std::string&) {
+          return std::string("Symbol,Name,Last\nIBM,\"International Business Machines\",74 1/2\n");
+      } },
     // The one ticker's record follows the settings, which are as long as those of an
     // empty portfolio; its schema word comes first.
     { "a ticker record of a newer schema",
-        [](const std::string& good) {
-            CArchive empty;
-            CTavrinDoc().Serialize(empty);
-            std::string bytes = good;
-            const size_t ticker = empty.Bytes().size();
-            EXPECT_EQ(bytes.substr(ticker, 4), std::string("\x02\x00\x00\x00", 4));
-            bytes.replace(ticker, 4, std::string("\x03\x00\x00\x00", 4));
-            return bytes;
-        } },
+      [](const std::string& good) {
+          CArchive empty;
+          CTavrinDoc().Serialize(empty);
+          std::string bytes = good;
+          const size_t ticker = empty.Bytes().size();
+          EXPECT_EQ(bytes.substr(ticker, 4), std::string("\x02\x00\x00\x00", 4));
+          bytes.replace(ticker, 4, std::string("\x03\x00\x00\x00", 4));
+          return bytes;
+      } },
 };
 
 } // namespace
@@ -98,13 +98,13 @@ TEST_F(UnreadableFileTest, EveryCommandRefusesAFileItCannotReadWholeAndLeavesItA
 TEST_F(UnreadableFileTest, WhatCannotBeReadIsSaid)
 {
     const std::string good = GoodPortfolio();
-    CRun newer = Run({ "trade", Write("v9.tvn", kUnreadable[0].make(good)), "IBM", "sell", "--shares", "1", "--price",
-        "2" });
-    EXPECT_EQ(newer.err, "Unsupported document\ntavrin-cli: " + Path("v9.tvn").toStdString()
-            + " holds a document this program cannot read whole; it was left as it is\n");
+    CRun newer =
+        Run({ "trade", Write("v9.tvn", kUnreadable[0].make(good)), "IBM", "sell", "--shares", "1", "--price", "2" });
+    EXPECT_EQ(newer.err, "Unsupported document\ntavrin-cli: " + Path("v9.tvn").toStdString() +
+                             " holds a document this program cannot read whole; it was left as it is\n");
     CRun cut = Run({ "alerts", Write("cut.tvn", kUnreadable[1].make(good)) });
-    EXPECT_EQ(cut.err, "Unexpected file format.\ntavrin-cli: " + Path("cut.tvn").toStdString()
-            + " holds a document this program cannot read whole\n");
+    EXPECT_EQ(cut.err, "Unexpected file format.\ntavrin-cli: " + Path("cut.tvn").toStdString() +
+                           " holds a document this program cannot read whole\n");
 }
 
 TEST_F(UnreadableFileTest, NewRefusesAnExistingFileUnlessForced)
@@ -151,7 +151,6 @@ TEST_F(UnreadableFileTest, AlertIsArmedOnlyWhenItsSaveWorked)
     CRun run = Run({ "alert", file, "IBM", "--high", "60" });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "") << "no \"alert armed\" for a band that is not in the file";
-    EXPECT_NE(run.err.find("Cannot save " + file.toStdString() + ": " + folder.Reason()), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("Cannot save " + file.toStdString() + ": " + folder.Reason()), std::string::npos) << run.err;
     EXPECT_EQ(Read(file), good);
 }

@@ -48,7 +48,7 @@ protected:
         process.start(TAVRIN_CLI, args);
         EXPECT_TRUE(process.waitForFinished(30000));
         return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString() };
+                 process.readAllStandardError().toStdString() };
     }
 
     static std::vector<CCsvRecord> Csv(const std::string& text)
@@ -94,16 +94,19 @@ TEST_F(ValueExportTest, ValueGivesEachPositionAndTheTotalsByAverageCost)
     ASSERT_EQ(csv.status, 0) << csv.err;
     const std::vector<CCsvRecord> rows = Csv(csv.out);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].fields, (Fields { "symbol", "shares", "last", "market_value", "cost", "unrealized_gain", "day_change" }));
+    EXPECT_EQ(rows[0].fields,
+              (Fields { "symbol", "shares", "last", "market_value", "cost", "unrealized_gain", "day_change" }));
     EXPECT_EQ(rows[1].fields, (Fields { "IBM", "80", "12.5", "1000.00", "808.00", "192.00", "20.00" }));
     EXPECT_EQ(rows[2].fields, (Fields { "GE", "10", "", "", "50.00", "", "" }));
     EXPECT_EQ(rows[3].fields, (Fields { "", "", "", "1000.00", "858.00", "192.00", "20.00" }));
 
     const CRun table = Run({ "value", path });
     ASSERT_EQ(table.status, 0) << table.err;
-    EXPECT_NE(table.out.find("IBM     80      12 1/2  $1000.00      $808.00  $192.00          $20.00"), std::string::npos)
+    EXPECT_NE(table.out.find("IBM     80      12 1/2  $1000.00      $808.00  $192.00          $20.00"),
+              std::string::npos)
         << table.out;
-    EXPECT_NE(table.out.find("\nTotal                   $1000.00      $858.00  $192.00          $20.00\n"), std::string::npos)
+    EXPECT_NE(table.out.find("\nTotal                   $1000.00      $858.00  $192.00          $20.00\n"),
+              std::string::npos)
         << table.out;
     EXPECT_EQ(Read(path), before) << "value never saves";
 
@@ -121,8 +124,8 @@ TEST_F(ValueExportTest, ExportJsonIsTheDocumentedFormat)
     const QJsonArray tickers = exported["tickers"].toArray();
     ASSERT_EQ(tickers.size(), 5);
     const QJsonObject ibm = tickers[0].toObject();
-    EXPECT_EQ(ibm.keys(), (QStringList { "alert", "change", "high", "kind", "last", "low", "symbol", "trades", "updated",
-                              "volume" }));
+    EXPECT_EQ(ibm.keys(), (QStringList { "alert", "change", "high", "kind", "last", "low", "symbol", "trades",
+                                         "updated", "volume" }));
     EXPECT_EQ(ibm["kind"].toString(), "stock");
     EXPECT_DOUBLE_EQ(ibm["last"].toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(ibm["change"].toDouble(), 0.25);
@@ -184,10 +187,10 @@ TEST_F(ValueExportTest, ExportCsvHasOneRowPerTickerAndTradesTheirOwn)
     ASSERT_EQ(tickers.status, 0) << tickers.err;
     const std::vector<CCsvRecord> rows = Csv(tickers.out);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[0].fields,
-        (Fields { "symbol", "kind", "last", "change", "volume", "high", "low", "updated", "alert_high", "alert_low" }));
-    EXPECT_EQ(rows[1].fields,
-        (Fields { "IBM", "stock", "12.5", "0.25", "5406800", "12.75", "11.5", "2026-12-16T06:58:40+00:00", "15", "" }));
+    EXPECT_EQ(rows[0].fields, (Fields { "symbol", "kind", "last", "change", "volume", "high", "low", "updated",
+                                        "alert_high", "alert_low" }));
+    EXPECT_EQ(rows[1].fields, (Fields { "IBM", "stock", "12.5", "0.25", "5406800", "12.75", "11.5",
+                                        "2026-12-16T06:58:40+00:00", "15", "" }));
     EXPECT_EQ(rows[4].fields, (Fields { "VFINX", "fund", "", "", "", "", "", "", "", "" }));
 
     const CRun trades = Run({ "export", path, "--csv", "--trades" });

@@ -34,8 +34,10 @@ std::string RowsPage(const std::string& symbols)
         const size_t plus = std::min(symbols.find('+', start), symbols.size());
         const std::string symbol = symbols.substr(start, plus - start);
         const std::string change = symbol.rfind("LOSS", 0) == 0 ? "-1" : "+1";
-        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
-                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>" + change + "</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
+        page += "<TR><TD>" + symbol +
+                "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
+                "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>" +
+                change + "</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
         start = plus + 1;
     }
     return page + "</TABLE></HTML>";
@@ -75,7 +77,8 @@ int ColourAt(const std::string& out, size_t pos)
         if (end == std::string::npos || out[end] != 'm')
             continue;
         const std::string codes = out.substr(at + 2, end - at - 2) + ";";
-        for (size_t start = 0, semicolon; (semicolon = codes.find(';', start)) != std::string::npos; start = semicolon + 1) {
+        for (size_t start = 0, semicolon; (semicolon = codes.find(';', start)) != std::string::npos;
+             start = semicolon + 1) {
             const std::string code = codes.substr(start, semicolon - start);
             if (code.empty() || code == "0" || code == "39")
                 colour = -1;
@@ -107,7 +110,7 @@ class WatchCommandTest : public CliTest {
 protected:
     std::vector<std::string> WatchArgs(const QString& path, const QStringList& servers) const
     {
-        std::vector<std::string> args{ "watch", path.toStdString() };
+        std::vector<std::string> args { "watch", path.toStdString() };
         for (const QString& arg : servers)
             args.push_back(arg.toStdString());
         return args;
@@ -141,7 +144,7 @@ TEST_F(WatchCommandTest, BoardShowsTheQuotesOfRealServicesAndQOrCtrlCEndItWithTh
     ASSERT_EQ(Run({ "new", Path("p.tvn"), "IBM", "GE", "MSFT", "INDU" }).status, 0);
     const std::string stored = Read(Path("p.tvn"));
     // The services' market stands still, so refresh gets the quotes the board must show.
-    const CRun refreshed = Run(QStringList{ "refresh", Path("p.tvn") } + services.Servers());
+    const CRun refreshed = Run(QStringList { "refresh", Path("p.tvn") } + services.Servers());
     ASSERT_EQ(refreshed.status, 0) << refreshed.err;
     const std::vector<std::string> ibm = Cells(LineStarting(refreshed.out, "IBM "));
     ASSERT_GE(ibm.size(), 6u) << refreshed.out;
@@ -182,8 +185,9 @@ TEST_F(WatchCommandTest, RowsTakeTheDesktopColoursBandsAreMarkedRRefreshesAndARe
         doc.m_arrTickers[2]->m_strHighTarget = "2"; // the last price, 2, reaches it
         Save("p.tvn", doc);
     }
-    CPseudoTerminal terminal(TAVRIN_CLI, WatchArgs(Path("p.tvn"), { "--server", "Server1=" + QString::fromStdString(server.Address().str()) }),
-                             24, 100);
+    CPseudoTerminal terminal(
+        TAVRIN_CLI,
+        WatchArgs(Path("p.tvn"), { "--server", "Server1=" + QString::fromStdString(server.Address().str()) }), 24, 100);
     ASSERT_TRUE(terminal.Started());
     ASSERT_NE(terminal.WaitForText("Next Update in", 0, 30s), std::string::npos) << terminal.Output();
     EXPECT_EQ(server.RequestCount(), 1u) << "one refresh at start";
@@ -233,9 +237,10 @@ std::string WideRowsPage(const std::string& symbols)
     std::string page = "<HTML><TABLE>";
     for (size_t start = 0; start <= symbols.size();) {
         const size_t plus = std::min(symbols.find('+', start), symbols.size());
-        page += "<TR><TD>" + symbols.substr(start, plus - start) +
-                "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>124.9375</TD><TD ALIGN=R>110.9375</TD>"
-                "<TD ALIGN=R>123.9375</TD><TD ALIGN=R><FONT COLOR=g>+12.9375</FONT></TD><TD ALIGN=R>123,456,789</TD></TR>";
+        page +=
+            "<TR><TD>" + symbols.substr(start, plus - start) +
+            "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>124.9375</TD><TD ALIGN=R>110.9375</TD>"
+            "<TD ALIGN=R>123.9375</TD><TD ALIGN=R><FONT COLOR=g>+12.9375</FONT></TD><TD ALIGN=R>123,456,789</TD></TR>";
         start = plus + 1;
     }
     return page + "</TABLE></HTML>";
@@ -262,7 +267,7 @@ protected:
     std::vector<std::string> Args(const std::string& onAlert) const
     {
         return WatchArgs(Path("p.tvn"), { "--on-alert", QString::fromStdString(onAlert), "--server",
-                                           "Server1=" + QString::fromStdString(m_server.Address().str()) });
+                                          "Server1=" + QString::fromStdString(m_server.Address().str()) });
     }
     // The command writes its environment's values, one line a run, to hook.txt.
     std::string Recorder() const
@@ -348,7 +353,7 @@ TEST_F(WatchAlertTest, ASymbolIsNeverRunAsACommand)
     server.Start();
     QProcess watch;
     watch.start(TAVRIN_CLI, { "watch", Path("p.tvn"), "--on-alert", QString::fromStdString(Recorder()), "--server",
-                                "Server1=" + QString::fromStdString(server.Address().str()) });
+                              "Server1=" + QString::fromStdString(server.Address().str()) });
     ASSERT_TRUE(watch.waitForFinished(30000));
     EXPECT_EQ(watch.exitCode(), 0) << watch.readAllStandardError().toStdString();
     EXPECT_EQ(HookLines(1), "X;touch " + trap + "|2|high|2\n");
@@ -384,7 +389,8 @@ TEST_F(WatchCommandTest, PipedItPrintsOneTablePerRefreshAndEndsAfterOneWhenUpdat
         const size_t requestsBefore = server.RequestCount();
 
         QProcess watch;
-        watch.start(TAVRIN_CLI, { "watch", path, "--server", "Server1=" + QString::fromStdString(server.Address().str()) });
+        watch.start(TAVRIN_CLI,
+                    { "watch", path, "--server", "Server1=" + QString::fromStdString(server.Address().str()) });
         ASSERT_TRUE(watch.waitForStarted(10000));
         std::string out;
         const auto limit = std::chrono::steady_clock::now() + 30s;
@@ -394,7 +400,8 @@ TEST_F(WatchCommandTest, PipedItPrintsOneTablePerRefreshAndEndsAfterOneWhenUpdat
         }
         if (!c.endsByItself)
             watch.terminate();
-        ASSERT_TRUE(watch.state() == QProcess::NotRunning || watch.waitForFinished(10000)) << "it ends " << (c.endsByItself ? "by itself" : "on SIGTERM");
+        ASSERT_TRUE(watch.state() == QProcess::NotRunning || watch.waitForFinished(10000))
+            << "it ends " << (c.endsByItself ? "by itself" : "on SIGTERM");
         out += watch.readAllStandardOutput().toStdString();
         EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(watch.exitCode(), 0) << watch.readAllStandardError().toStdString();
@@ -409,7 +416,7 @@ TEST_F(WatchCommandTest, PipedItPrintsOneTablePerRefreshAndEndsAfterOneWhenUpdat
         EXPECT_LE(requests, Count(out, "\nSymbol ") + (c.endsByItself ? 0 : 1));
         const std::vector<std::string> gainer = Cells(LineStarting(out, "GAINER "));
         EXPECT_EQ(std::vector<std::string>(gainer.begin(), gainer.begin() + std::min<size_t>(gainer.size(), 6)),
-                  (std::vector<std::string>{ "GAINER", "2", "+1", "7,000", "3", "1" }))
+                  (std::vector<std::string> { "GAINER", "2", "+1", "7,000", "3", "1" }))
             << out;
         EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no terminal codes in a pipe";
         EXPECT_EQ(Read(path), stored) << "watch never saves the portfolio";
@@ -426,8 +433,8 @@ TEST_F(WatchCommandTest, PipedTablesShowControlCharactersEscaped)
     });
     server.Start();
     CTavrinDoc doc;
-    for (const std::string& symbol : { std::string("GAINER"), std::string("A\0B", 3),
-             std::string("EVIL\x1b]0;PWNED\x07") }) {
+    for (const std::string& symbol :
+         { std::string("GAINER"), std::string("A\0B", 3), std::string("EVIL\x1b]0;PWNED\x07") }) {
         doc.m_arrTickers.push_back(std::make_unique<CStkTicker>("x"));
         doc.m_arrTickers.back()->m_strSymbol = CString(symbol);
     }
@@ -447,9 +454,11 @@ TEST_F(WatchCommandTest, PipedTablesShowControlCharactersEscaped)
 
 TEST_F(WatchCommandTest, BadCommandLinesAreUsageErrors)
 {
-    for (const QStringList& args : std::vector<QStringList>{ { "watch" }, { "watch", "a.tvn", "b.tvn" },
-             { "watch", "a.tvn", "--timeout", "5" }, { "watch", "a.tvn", "--save" },
-             { "watch", "a.tvn", "--server", "Server9=1.2.3.4" } }) {
+    for (const QStringList& args : std::vector<QStringList> { { "watch" },
+                                                              { "watch", "a.tvn", "b.tvn" },
+                                                              { "watch", "a.tvn", "--timeout", "5" },
+                                                              { "watch", "a.tvn", "--save" },
+                                                              { "watch", "a.tvn", "--server", "Server9=1.2.3.4" } }) {
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
         EXPECT_NE(run.err.find("usage: tavrin-cli watch FILE"), std::string::npos) << run.err;
@@ -479,11 +488,11 @@ TEST_F(WatchCommandTest, PipedTablesShowTheValueOfTheSharesHeld)
     const std::vector<std::string> headings = Cells(LineStarting(out, "Symbol "));
     ASSERT_EQ(headings.size(), 11u) << out;
     EXPECT_EQ(std::vector<std::string>(headings.begin() + 6, headings.end()),
-              (std::vector<std::string>{ "Last updated", "Shares", "Value", "Day change", "Gain" }));
+              (std::vector<std::string> { "Last updated", "Shares", "Value", "Day change", "Gain" }));
     const std::vector<std::string> row = Cells(LineStarting(out, "GAINER "));
     ASSERT_EQ(row.size(), 11u) << out;
     EXPECT_EQ(std::vector<std::string>(row.begin() + 7, row.end()),
-              (std::vector<std::string>{ "10", "$20.00", "$10.00", "$10.00" }));
+              (std::vector<std::string> { "10", "$20.00", "$10.00", "$10.00" }));
     EXPECT_EQ(Cells(LineStarting(out, "LOSSY ")).size(), 7u) << "no shares, no value";
-    EXPECT_EQ(Cells(LineStarting(out, "Total ")), (std::vector<std::string>{ "Total", "$20.00", "$10.00", "$10.00" }));
+    EXPECT_EQ(Cells(LineStarting(out, "Total ")), (std::vector<std::string> { "Total", "$20.00", "$10.00", "$10.00" }));
 }

@@ -78,21 +78,31 @@ void FillPortfolio(CTavrinDoc& doc)
 const std::vector<CChangeCase>& ChangeCases()
 {
     static const std::vector<CChangeCase> cases = {
-        { "insert", [](CTavrinDoc& doc) { doc.InsertTicker(1, std::make_unique<CStkTicker>("KO")); },
+        { "insert",
+          [](CTavrinDoc& doc) { doc.InsertTicker(1, std::make_unique<CStkTicker>("KO")); },
           { "modified", "inserted KO at 1" } },
-        { "append", [](CTavrinDoc& doc) { doc.AddTicker(std::make_unique<CStkTicker>("KO")); },
+        { "append",
+          [](CTavrinDoc& doc) { doc.AddTicker(std::make_unique<CStkTicker>("KO")); },
           { "modified", "inserted KO at 3" } },
-        { "insert past the end", [](CTavrinDoc& doc) { doc.InsertTicker(99, std::make_unique<CStkTicker>("KO")); },
+        { "insert past the end",
+          [](CTavrinDoc& doc) { doc.InsertTicker(99, std::make_unique<CStkTicker>("KO")); },
           { "modified", "inserted KO at 3" } },
-        { "remove", [](CTavrinDoc& doc) { doc.RemoveTickers({ &Ibm(doc), doc.FindTicker("GE") }); },
+        { "remove",
+          [](CTavrinDoc& doc) {
+              doc.RemoveTickers({ &Ibm(doc), doc.FindTicker("GE") });
+          },
           { "modified", "removing IBM GE" } },
-        { "remove the index records", [](CTavrinDoc& doc) { doc.RemoveStdIndexTickers(); },
+        { "remove the index records",
+          [](CTavrinDoc& doc) { doc.RemoveStdIndexTickers(); },
           { "modified", "removing INDU" } },
         { "a quote",
-          [](CTavrinDoc& doc) { ApplyQuoteTo(doc, Ibm(doc), CQuoteFields { "101", "+1", "102", "99", "5,000" }, "now", 0); },
+          [](CTavrinDoc& doc) {
+              ApplyQuoteTo(doc, Ibm(doc), CQuoteFields { "101", "+1", "102", "99", "5,000" }, "now", 0);
+          },
           { "modified", "quote of IBM" } },
         { "a reply without a quote", [](CTavrinDoc& doc) { doc.QuoteReplyArrived(); }, { "modified" } },
-        { "alert targets", [](CTavrinDoc& doc) { ApplyAlertTargets(doc, Ibm(doc), "120", "80"); },
+        { "alert targets",
+          [](CTavrinDoc& doc) { ApplyAlertTargets(doc, Ibm(doc), "120", "80"); },
           { "modified", "alert targets of IBM" } },
         { "chart settings",
           [](CTavrinDoc& doc) {
@@ -200,7 +210,10 @@ TEST_F(Announcements, NewOpenAndSaveClearTheFlagAndAResetIsAnnouncedAroundTheRea
     // is announced again.
     class CCounter : public CDocumentListener {
     public:
-        explicit CCounter(const CTavrinDoc& doc) : m_doc(doc) {}
+        explicit CCounter(const CTavrinDoc& doc)
+            : m_doc(doc)
+        {
+        }
         void OnTickersAboutToReset() override { m_counts.push_back(m_doc.m_arrTickers.size()); }
         void OnTickersReset() override { m_counts.push_back(m_doc.m_arrTickers.size()); }
         const CTavrinDoc& m_doc;
@@ -234,7 +247,11 @@ TEST_F(Announcements, AListenerThatLeftHearsNothingAndOneMayLeaveWhileTold)
     // second is not told of that change.
     class CLeaver : public CDocumentListener {
     public:
-        CLeaver(CTavrinDoc& doc, CDocumentListener& other) : m_doc(doc), m_other(other) {}
+        CLeaver(CTavrinDoc& doc, CDocumentListener& other)
+            : m_doc(doc)
+            , m_other(other)
+        {
+        }
         void OnSettingsChanged() override { m_doc.RemoveListener(&m_other); }
         CTavrinDoc& m_doc;
         CDocumentListener& m_other;

@@ -109,10 +109,21 @@ TEST_F(DamagedFileTest, HugeLengthsAndCountsEndAtOnce)
     const std::string settings = InitialSettings().str();
     const std::pair<const char*, std::string> cases[] = {
         { "ticker count", settings + CBytes().I32(0x7FFFFFFF).str() },
-        { "trade count", settings + CBytes().I32(1).I32(1).I32(0).I32(0).I32(15).I32(0).Str("A").Raw(std::string(8, '\0'))
-                                        .I32(0).I32(0x40000000).str() },
+        { "trade count", settings + CBytes()
+                                        .I32(1)
+                                        .I32(1)
+                                        .I32(0)
+                                        .I32(0)
+                                        .I32(15)
+                                        .I32(0)
+                                        .Str("A")
+                                        .Raw(std::string(8, '\0'))
+                                        .I32(0)
+                                        .I32(0x40000000)
+                                        .str() },
         { "four-byte string length", CBytes().I32(1).I32(1).I32(0).I32(1).Raw("\xFF\xFF\xFF\xFF\xFF\xFF\x7F").str() },
-        { "wide string length", CBytes().I32(1).I32(1).I32(0).I32(1).Raw("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F").str() },
+        { "wide string length",
+          CBytes().I32(1).I32(1).I32(0).I32(1).Raw("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F").str() },
     };
     for (const auto& [name, bytes] : cases) {
         CTavrinDoc doc;

@@ -27,8 +27,8 @@ TEST(TavrinDoc, StartsWithTheInitialSettings)
     EXPECT_EQ(doc.m_nFileVersion, 1);
     for (const CString& address : doc.m_strServerAddr)
         EXPECT_EQ(address.Left(10).str(), "127.0.0.1:");
-    const std::vector<std::string> indexes = { "COMPX", "INDU", "NYA.X", "INX", "XAX.X", "OEX", "IUX", "MMX",
-        "VLE.X", "WSX.X" };
+    const std::vector<std::string> indexes = { "COMPX", "INDU", "NYA.X", "INX",   "XAX.X",
+                                               "OEX",   "IUX",  "MMX",   "VLE.X", "WSX.X" };
     ASSERT_EQ(doc.m_arrStdIndex.size(), indexes.size());
     for (size_t i = 0; i < indexes.size(); ++i)
         EXPECT_EQ(doc.m_arrStdIndex[i].str(), indexes[i]);

@@ -46,13 +46,17 @@ TEST_F(DocumentTest, NewDocumentBytesMatchTheWorkedExample)
 {
     CTavrinDoc doc;
     std::string bytes = Saved(doc);
-    const std::string first53 = CBytes()
-                                    .Raw(std::string("\x01\x00\x00\x00\xA0\xBB\x0D\x00\x00\x00\x00\x00\x01\x00\x00\x00", 16))
-                                    .Raw("\x04" "9:30" "\x05" "16:30")
-                                    .Raw(std::string("\xA0\xBB\x0D\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                                                     "\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
-                                        26))
-                                    .str();
+    const std::string first53 =
+        CBytes()
+            .Raw(std::string("\x01\x00\x00\x00\xA0\xBB\x0D\x00\x00\x00\x00\x00\x01\x00\x00\x00", 16))
+            .Raw("\x04"
+                 "9:30"
+                 "\x05"
+                 "16:30")
+            .Raw(std::string("\xA0\xBB\x0D\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                             "\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                             26))
+            .str();
     ASSERT_EQ(first53.size(), 53u);
     EXPECT_EQ(Hex(bytes.substr(0, 53)), Hex(first53));
     EXPECT_EQ(Hex(bytes), Hex(InitialSettings().I32(0).str()));
@@ -155,10 +159,10 @@ TEST_F(DocumentTest, SaveAndReloadKeepsEveryStoredMember)
 TEST_F(DocumentTest, OldSchemasLoadAndComeBackInTheCurrentLayout)
 {
     CBytes file = InitialSettings().I32(4);
-    file.I32(0).Raw(BaseFields("A", "1").str());                                   // schema 0: no trades
-    file.I32(-1).Raw(BaseFields("B", "2").str());                                  // schema -1: the same
+    file.I32(0).Raw(BaseFields("A", "1").str());  // schema 0: no trades
+    file.I32(-1).Raw(BaseFields("B", "2").str()); // schema -1: the same
     file.I32(1).Raw(BaseFields("C", "3").str()).I32(2).Raw(Trade(0, "1/2/97").str()).Raw(Trade(-1, "1/3/97").str());
-    file.Raw(NewTickerRecord("D").str());                                          // schema 2
+    file.Raw(NewTickerRecord("D").str()); // schema 2
     file.Raw("trailing bytes are ignored");
 
     CTavrinDoc doc;
@@ -222,14 +226,18 @@ TEST_F(DocumentTest, UnknownRecordSchemasAreReportedAndReadOn)
     };
     const Case cases[] = {
         // The bad ticker keeps its defaults; the next bytes are read as the next ticker.
-        { "ticker", CBytes().I32(3).Raw(NewTickerRecord("IBM").str()).str(), { "Unable to read ticker information." },
-            2 },
+        { "ticker",
+          CBytes().I32(3).Raw(NewTickerRecord("IBM").str()).str(),
+          { "Unable to read ticker information." },
+          2 },
         { "trade",
-            CBytes().I32(1).Raw(BaseFields("A", "1").str()).I32(2).I32(7).Raw(Trade(0, "1/2/97").str()).str(),
-            { "Unable to read trade information." }, 1 },
+          CBytes().I32(1).Raw(BaseFields("A", "1").str()).I32(2).I32(7).Raw(Trade(0, "1/2/97").str()).str(),
+          { "Unable to read trade information." },
+          1 },
         { "chart settings",
-            CBytes().I32(2).Raw(BaseFields("A", "1").str()).I32(0).I32(1).I32(2).Str("x").str(),
-            { "Unable to read techincal chart information." }, 1 },
+          CBytes().I32(2).Raw(BaseFields("A", "1").str()).I32(0).I32(1).I32(2).Str("x").str(),
+          { "Unable to read techincal chart information." },
+          1 },
     };
     for (const auto& c : cases) {
         CTavrinDoc doc;
@@ -248,8 +256,14 @@ TEST_F(DocumentTest, UnknownRecordSchemasAreReportedAndReadOn)
     EXPECT_EQ(doc.m_arrTickers[1]->m_strSymbol.str(), "IBM");
 
     CTavrinDoc trades;
-    Open(trades, InitialSettings().I32(1).I32(1).Raw(BaseFields("A", "1").str()).I32(2).I32(7)
-                     .Raw(Trade(0, "1/2/97").str()).str());
+    Open(trades, InitialSettings()
+                     .I32(1)
+                     .I32(1)
+                     .Raw(BaseFields("A", "1").str())
+                     .I32(2)
+                     .I32(7)
+                     .Raw(Trade(0, "1/2/97").str())
+                     .str());
     ASSERT_EQ(trades.m_arrTickers[0]->m_arrTrades.size(), 2u);
     EXPECT_EQ(trades.m_arrTickers[0]->m_arrTrades[0]->m_nSchema, 7);
     EXPECT_TRUE(trades.m_arrTickers[0]->m_arrTrades[0]->m_strDate.IsEmpty());

@@ -11,12 +11,12 @@ namespace {
 
 struct CFullDiskCase {
     const char* name;
-    int tickers;      // the portfolio saved: about 100 bytes a ticker
-    bool existing;    // an older file of that name is there already
-    long freeBytes;   // what the file system has left
+    int tickers;    // the portfolio saved: about 100 bytes a ticker
+    bool existing;  // an older file of that name is there already
+    long freeBytes; // what the file system has left
 };
 
-class FullDiskTest : public DocumentTest, public testing::WithParamInterface<CFullDiskCase> {};
+class FullDiskTest : public DocumentTest, public testing::WithParamInterface<CFullDiskCase> { };
 
 TEST_P(FullDiskTest, SaveFailsSaysWhyAndKeepsTheOldFile)
 {

@@ -34,7 +34,7 @@ TEST(TickerChanges, InsertKeepsThePlaceGivenAndAppendsPastTheEnd)
     doc.InsertTicker(1, std::make_unique<CStkTicker>("BB"));
     EXPECT_TRUE(doc.IsModified());
     doc.InsertTicker(99, std::make_unique<CStkTicker>("DD"));
-    EXPECT_EQ(Symbols(doc), (std::vector<std::string>{ "AA", "BB", "CC", "DD" }));
+    EXPECT_EQ(Symbols(doc), (std::vector<std::string> { "AA", "BB", "CC", "DD" }));
 }
 
 TEST(TickerChanges, FindGivesTheFirstRecordOfTheSymbolInPortfolioOrder)
@@ -103,7 +103,9 @@ TEST(TickerChanges, FindKeepsTheFirstRecordOfEachSymbolAsALongPortfolioGrowsAndS
     const CTickerArray::Items removed = doc.RemoveTickers({ firsts.begin(), firsts.end() });
     ASSERT_EQ(removed.size(), 3000u);
     for (int i = 0; i < 3000; ++i)
-        ASSERT_EQ(doc.FindTicker(("S" + std::to_string(i)).c_str()), doc.m_arrTickers[static_cast<std::size_t>(i)].get()) << i;
+        ASSERT_EQ(doc.FindTicker(("S" + std::to_string(i)).c_str()),
+                  doc.m_arrTickers[static_cast<std::size_t>(i)].get())
+            << i;
 }
 
 TEST(TickerChanges, RemoveTakesOutExactlyTheGivenRecordsInOnePass)
@@ -121,7 +123,7 @@ TEST(TickerChanges, RemoveTakesOutExactlyTheGivenRecordsInOnePass)
 
     const CTickerArray::Items removed = doc.RemoveTickers({ a, c });
     EXPECT_EQ(removed.size(), 2u);
-    EXPECT_EQ(Symbols(doc), (std::vector<std::string>{ "GE", "KO" }));
+    EXPECT_EQ(Symbols(doc), (std::vector<std::string> { "GE", "KO" }));
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -136,7 +138,7 @@ TEST(TickerChanges, RemoveStdIndexTickersTakesEveryIndexRecord)
     ASSERT_EQ(removed.size(), 2u);
     EXPECT_EQ(removed[0]->m_strSymbol.str(), "INDU");
     EXPECT_EQ(removed[1]->m_strSymbol.str(), "COMPX");
-    EXPECT_EQ(Symbols(doc), (std::vector<std::string>{ "IBM" }));
+    EXPECT_EQ(Symbols(doc), (std::vector<std::string> { "IBM" }));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.FindTicker("INDU"), nullptr);
     doc.SetModifiedFlag(FALSE);

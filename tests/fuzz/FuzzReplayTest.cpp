@@ -36,7 +36,7 @@ std::string Contents(const fs::path& file)
     return bytes.str();
 }
 
-class FuzzReplay : public ::testing::TestWithParam<CFuzzTarget> {};
+class FuzzReplay : public ::testing::TestWithParam<CFuzzTarget> { };
 
 void Replay(const CFuzzTarget& target, const fs::path& input)
 {
@@ -66,6 +66,8 @@ TEST_P(FuzzReplay, RegressionInputsPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(kFuzzTargets),
-    [](const ::testing::TestParamInfo<CFuzzTarget>& param) { return std::string(param.param.m_pszName); });
+                         [](const ::testing::TestParamInfo<CFuzzTarget>& param) {
+                             return std::string(param.param.m_pszName);
+                         });
 
 } // namespace

@@ -96,7 +96,7 @@ struct CIntervalCase {
     std::int32_t after;
 };
 
-class UpdateIntervalTest : public testing::TestWithParam<CIntervalCase> {};
+class UpdateIntervalTest : public testing::TestWithParam<CIntervalCase> { };
 
 TEST_P(UpdateIntervalTest, MinutesBecomeTheInterval)
 {
@@ -109,15 +109,16 @@ TEST_P(UpdateIntervalTest, MinutesBecomeTheInterval)
     EXPECT_EQ(doc.m_nUpdateInterval, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Intervals, UpdateIntervalTest,
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, UpdateIntervalTest,
     testing::Values(CIntervalCase { "ZeroMeansFifteen", 900000, 0, 900000 },
-        CIntervalCase { "ZeroFromTwentyMeansFifteen", 1200000, 0, 900000 },
-        CIntervalCase { "Twenty", 900000, 20, 1200000 },
-        CIntervalCase { "UnchangedWholeMinutesKeepTheInterval", 1200000, 20, 1200000 },
-        CIntervalCase { "NinetySecondsShownAsOneMinuteBecomeOne", 90000, 1, 60000 },
-        CIntervalCase { "NinetySecondsSetToTwoMinutes", 90000, 2, 120000 },
-        CIntervalCase { "LargeCountStopsAtTheLongestTimer", 900000, 100000, 2147483647 },
-        CIntervalCase { "CountThatWouldWrapToSecondsStopsAtTheLongestTimer", 900000, 71583, 2147483647 }),
+                    CIntervalCase { "ZeroFromTwentyMeansFifteen", 1200000, 0, 900000 },
+                    CIntervalCase { "Twenty", 900000, 20, 1200000 },
+                    CIntervalCase { "UnchangedWholeMinutesKeepTheInterval", 1200000, 20, 1200000 },
+                    CIntervalCase { "NinetySecondsShownAsOneMinuteBecomeOne", 90000, 1, 60000 },
+                    CIntervalCase { "NinetySecondsSetToTwoMinutes", 90000, 2, 120000 },
+                    CIntervalCase { "LargeCountStopsAtTheLongestTimer", 900000, 100000, 2147483647 },
+                    CIntervalCase { "CountThatWouldWrapToSecondsStopsAtTheLongestTimer", 900000, 71583, 2147483647 }),
     [](const testing::TestParamInfo<CIntervalCase>& param) { return std::string(param.param.name); });
 
 TEST(OptionValues, NinetySecondsShowAsOneMinute)
@@ -141,7 +142,7 @@ struct CProxyCase {
     bool changed;
 };
 
-class ProxyWriteTest : public testing::TestWithParam<CProxyCase> {};
+class ProxyWriteTest : public testing::TestWithParam<CProxyCase> { };
 
 TEST_P(ProxyWriteTest, ProxyChangesAreWrittenAndReported)
 {
@@ -162,12 +163,15 @@ TEST_P(ProxyWriteTest, ProxyChangesAreWrittenAndReported)
     EXPECT_EQ(doc.m_pQueue->m_strProxyHost.str(), c.hostAfter) << "the workers' copy";
 }
 
-INSTANTIATE_TEST_SUITE_P(Proxies, ProxyWriteTest,
-    testing::Values(CProxyCase { "NoneStaysNone", FALSE, "", "", FALSE, "", "", FALSE, "", "", false },
+INSTANTIATE_TEST_SUITE_P(
+    Proxies, ProxyWriteTest,
+    testing::Values(
+        CProxyCase { "NoneStaysNone", FALSE, "", "", FALSE, "", "", FALSE, "", "", false },
         CProxyCase { "SameProxyNoChange", TRUE, "proxy", "3128", TRUE, "proxy", "3128", TRUE, "proxy", "3128", false },
         CProxyCase { "TurnedOn", FALSE, "", "", TRUE, "proxy", "3128", TRUE, "proxy", "3128", true },
         CProxyCase { "OtherPort", TRUE, "proxy", "3128", TRUE, "proxy", "8080", TRUE, "proxy", "8080", true },
-        CProxyCase { "TurnedOffEmptiesHostAndPort", TRUE, "proxy", "3128", FALSE, "proxy", "3128", FALSE, "", "", true },
+        CProxyCase { "TurnedOffEmptiesHostAndPort", TRUE, "proxy", "3128", FALSE, "proxy", "3128", FALSE, "", "",
+                     true },
         CProxyCase { "HostTypedWhileOffIsNotKept", FALSE, "", "", FALSE, "proxy", "", FALSE, "", "", true },
         CProxyCase { "ComparedExactly", TRUE, "proxy", "3128", TRUE, "Proxy", "3128", TRUE, "Proxy", "3128", true }),
     [](const testing::TestParamInfo<CProxyCase>& param) { return std::string(param.param.name); });
@@ -178,7 +182,7 @@ struct CDirectoryCase {
     const char* stored;
 };
 
-class ChartDirectoryWriteTest : public testing::TestWithParam<CDirectoryCase> {};
+class ChartDirectoryWriteTest : public testing::TestWithParam<CDirectoryCase> { };
 
 TEST_P(ChartDirectoryWriteTest, DirectoryEndsInASlashUnlessEmpty)
 {
@@ -191,11 +195,13 @@ TEST_P(ChartDirectoryWriteTest, DirectoryEndsInASlashUnlessEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directories, ChartDirectoryWriteTest,
-    testing::Values(CDirectoryCase { "Appended", "/home/me/charts", "/home/me/charts/" },
-        CDirectoryCase { "KeptWhenPresent", "/home/me/charts/", "/home/me/charts/" },
-        CDirectoryCase { "Relative", "charts", "charts/" },
-        CDirectoryCase { "EmptyStaysEmpty", "", "" }),
-    [](const testing::TestParamInfo<CDirectoryCase>& param) { return std::string(param.param.name); });
+                         testing::Values(CDirectoryCase { "Appended", "/home/me/charts", "/home/me/charts/" },
+                                         CDirectoryCase { "KeptWhenPresent", "/home/me/charts/", "/home/me/charts/" },
+                                         CDirectoryCase { "Relative", "charts", "charts/" },
+                                         CDirectoryCase { "EmptyStaysEmpty", "", "" }),
+                         [](const testing::TestParamInfo<CDirectoryCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(OptionValues, ChosenWaveFileIsStoredAtOnceAndKeepsThePageAsTheUserLeftIt)
 {
@@ -235,9 +241,11 @@ protected:
 TEST_F(ChartDirectoryCheckTest, ExistingDirectoriesPassWithoutMovingTheCurrentDirectory)
 {
     const std::string root = m_dir.path().toStdString();
-    const std::pair<std::string, bool> cases[] = { { "", true }, { root + "/charts", true }, { root + "/charts/", true },
-        { "charts", true }, { "charts/inner", true }, { root + "/missing", false }, { "missing", false },
-        { root + "/file.txt", false } };
+    const std::pair<std::string, bool> cases[] = {
+        { "", true },         { root + "/charts", true },   { root + "/charts/", true },
+        { "charts", true },   { "charts/inner", true },     { root + "/missing", false },
+        { "missing", false }, { root + "/file.txt", false }
+    };
     for (const auto& [directory, accepted] : cases) {
         EXPECT_EQ(ChartDirectoryAccepted(directory), accepted) << directory;
         EXPECT_EQ(QDir::currentPath(), m_dir.path()) << "checking " << directory << " moved the current directory";
@@ -265,7 +273,7 @@ struct CNumberCase {
     std::uint32_t unsignedValue;
 };
 
-class NumberFieldTest : public testing::TestWithParam<CNumberCase> {};
+class NumberFieldTest : public testing::TestWithParam<CNumberCase> { };
 
 TEST_P(NumberFieldTest, FieldsReadWholeNumbersAndRefuseTheRest)
 {
@@ -278,20 +286,21 @@ TEST_P(NumberFieldTest, FieldsReadWholeNumbersAndRefuseTheRest)
     EXPECT_EQ(unsignedValue, c.unsignedOk ? c.unsignedValue : 77u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, NumberFieldTest,
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumberFieldTest,
     testing::Values(CNumberCase { "15", true, 15, true, 15 }, CNumberCase { "0", true, 0, true, 0 },
-        CNumberCase { " \t15\t ", true, 15, true, 15 }, CNumberCase { "007", true, 7, true, 7 },
-        CNumberCase { "-5", true, -5, false, 0 }, CNumberCase { "+5", true, 5, false, 0 },
-        CNumberCase { "", false, 0, false, 0 }, CNumberCase { "  ", false, 0, false, 0 },
-        CNumberCase { "-", false, 0, false, 0 }, CNumberCase { "- 5", false, 0, false, 0 },
-        CNumberCase { "1.5", false, 0, false, 0 }, CNumberCase { "15 minutes", false, 0, false, 0 },
-        CNumberCase { "1 5", false, 0, false, 0 }, CNumberCase { "abc", false, 0, false, 0 },
-        CNumberCase { "0x10", false, 0, false, 0 }, CNumberCase { "15\n", false, 0, false, 0 },
-        CNumberCase { "2147483647", true, 2147483647, true, 2147483647u },
-        CNumberCase { "-2147483648", true, INT32_MIN, false, 0 },
-        CNumberCase { "2147483648", false, 0, true, 2147483648u },
-        CNumberCase { "4294967295", false, 0, true, 4294967295u },
-        CNumberCase { "4294967296", false, 0, false, 0 },
-        CNumberCase { "99999999999999999999999", false, 0, false, 0 }));
+                    CNumberCase { " \t15\t ", true, 15, true, 15 }, CNumberCase { "007", true, 7, true, 7 },
+                    CNumberCase { "-5", true, -5, false, 0 }, CNumberCase { "+5", true, 5, false, 0 },
+                    CNumberCase { "", false, 0, false, 0 }, CNumberCase { "  ", false, 0, false, 0 },
+                    CNumberCase { "-", false, 0, false, 0 }, CNumberCase { "- 5", false, 0, false, 0 },
+                    CNumberCase { "1.5", false, 0, false, 0 }, CNumberCase { "15 minutes", false, 0, false, 0 },
+                    CNumberCase { "1 5", false, 0, false, 0 }, CNumberCase { "abc", false, 0, false, 0 },
+                    CNumberCase { "0x10", false, 0, false, 0 }, CNumberCase { "15\n", false, 0, false, 0 },
+                    CNumberCase { "2147483647", true, 2147483647, true, 2147483647u },
+                    CNumberCase { "-2147483648", true, INT32_MIN, false, 0 },
+                    CNumberCase { "2147483648", false, 0, true, 2147483648u },
+                    CNumberCase { "4294967295", false, 0, true, 4294967295u },
+                    CNumberCase { "4294967296", false, 0, false, 0 },
+                    CNumberCase { "99999999999999999999999", false, 0, false, 0 }));
 
 } // namespace

@@ -63,7 +63,9 @@ TEST(Archive, StringLengthPrefixesFollowTheScheme)
 TEST(Archive, WideStringsBecomeUtf8)
 {
     // FF FE FF, then a length of 4 units: "Aé€" and the G clef as a surrogate pair.
-    std::string bytes("\xFF\xFE\xFF\x05" "A\x00\xE9\x00\xAC\x20\x34\xD8\x1E\xDD", 14);
+    std::string bytes("\xFF\xFE\xFF\x05"
+                      "A\x00\xE9\x00\xAC\x20\x34\xD8\x1E\xDD",
+                      14);
     EXPECT_EQ(LoadString(bytes).str(), "A\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E");
 
     // A lone surrogate has no character.
@@ -80,10 +82,16 @@ TEST(Archive, WideStringsBecomeUtf8)
 TEST(Archive, LengthsBeyondTheInputEndAtOnce)
 {
     const std::string cases[] = {
-        std::string("\x05" "abc", 4),
+        std::string("\x05"
+                    "abc",
+                    4),
         std::string("\xFF\x00\x10", 3),
         std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),
-        std::string("\xFF\xFE\xFF\x03" "a\x00" "b\x00" "c", 9),
+        std::string("\xFF\xFE\xFF\x03"
+                    "a\x00"
+                    "b\x00"
+                    "c",
+                    9),
         std::string("\xFF", 1),
         std::string(),
     };
@@ -98,7 +106,9 @@ TEST(Archive, CountsAreCheckedAgainstWhatIsLeft)
     CArchive enough(ar.Bytes());
     EXPECT_EQ(enough.ReadCount(4), 3);
 
-    std::string huge("\xFF\xFF\xFF\x7F" "abcdefgh", 12);
+    std::string huge("\xFF\xFF\xFF\x7F"
+                     "abcdefgh",
+                     12);
     CArchive tooMany(huge);
     EXPECT_THROW(tooMany.ReadCount(4), CArchiveException);
 

@@ -60,7 +60,9 @@ TEST(CString, KeepsEveryByte)
     EXPECT_EQ(s.Find('\xff'), 2);
     CString upper = s;
     upper.MakeUpper();
-    EXPECT_EQ(upper.str(), std::string("A\0\xff" "B", 4));
+    EXPECT_EQ(upper.str(), std::string("A\0\xff"
+                                       "B",
+                                       4));
     CString lower("IBM.X\xC3\x89", 7);
     lower.MakeLower();
     EXPECT_EQ(lower.str(), "ibm.x\xC3\x89");

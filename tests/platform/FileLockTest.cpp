@@ -58,10 +58,13 @@ TEST_F(FileLockTest, AWaiterLocksTheFileASaveLeftAtTheName)
     CFileLock::EResult result = CFileLock::EResult::Failed;
     std::thread waiter([&] {
         CString error;
-        result = second.Lock(path, -1ms, [&] {
-            WriteFile(path, "new");
-            first.Unlock();
-        }, error);
+        result = second.Lock(
+            path, -1ms,
+            [&] {
+                WriteFile(path, "new");
+                first.Unlock();
+            },
+            error);
     });
     waiter.join();
     ASSERT_EQ(result, CFileLock::EResult::Locked);

@@ -21,8 +21,8 @@ TEST(Numbers, ReadLikeAtofAndAtoi)
 TEST(Numbers, ReadExactlyAsTheCLibraryDoes)
 {
     // The C library's own reading is the reference (this test runs in the "C" locale).
-    for (const char* text : { "+-5", "--5", "-+5", "++5", " - 5", "+5", "-5", " \t7x", "-0", "+.5", "-.5e1", "1e3",
-                              "5-", "." }) {
+    for (const char* text :
+         { "+-5", "--5", "-+5", "++5", " - 5", "+5", "-5", " \t7x", "-0", "+.5", "-.5e1", "1e3", "5-", "." }) {
         EXPECT_DOUBLE_EQ(AtoF(text), std::atof(text)) << text;
         EXPECT_EQ(AtoI(text), std::atoi(text)) << text;
     }

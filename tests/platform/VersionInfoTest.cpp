@@ -6,9 +6,9 @@ namespace {
 CVersionResource Resource(const char* version, const char* company = "Orvane", const char* product = "Tavrin")
 {
     return { { 0x04B00409 },
-        { { "\\StringFileInfo\\040904b0\\CompanyName", company },
-            { "\\StringFileInfo\\040904b0\\ProductName", product },
-            { "\\StringFileInfo\\040904b0\\ProductVersion", version } } };
+             { { "\\StringFileInfo\\040904b0\\CompanyName", company },
+               { "\\StringFileInfo\\040904b0\\ProductName", product },
+               { "\\StringFileInfo\\040904b0\\ProductVersion", version } } };
 }
 }
 

@@ -51,15 +51,16 @@ protected:
     std::mutex m_lock;
     std::vector<std::string> m_status;
     std::vector<CString> m_boxes;
-    CMessageBoxScope m_scope{[this](const CString& text, unsigned) {
+    CMessageBoxScope m_scope { [this](const CString& text, unsigned) {
         m_boxes.push_back(text);
         return IDOK;
-    }};
+    } };
 };
 
 TEST_F(AccessTest, PageIsAPostWithEmptyBodyAgentAndPathAsBuilt)
 {
-    m_server.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("page", "text/html"); });
+    m_server.Answer(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("page", "text/html"); });
     ASSERT_TRUE(Fetch("/money/quote/qc?symbols=$INDU+BRK A+X,Y=(1)"));
     EXPECT_EQ(m_access.GetPageText(), "page");
     const auto seen = m_server.Seen();
@@ -79,9 +80,9 @@ TEST_F(AccessTest, ProgressTextsNameTheTagAndCountPieces)
         size_t length;
         std::vector<std::string> counts;
     } cases[] = {
-        {1023, {"(1)+(2): Received 1023 bytes"}},
-        {1024, {"(1)+(2): Received 1023 bytes", "(1)+(2): Received 1024 bytes"}},
-        {10, {"(1)+(2): Received 10 bytes"}},
+        { 1023, { "(1)+(2): Received 1023 bytes" } },
+        { 1024, { "(1)+(2): Received 1023 bytes", "(1)+(2): Received 1024 bytes" } },
+        { 10, { "(1)+(2): Received 10 bytes" } },
     };
     for (const auto& c : cases) {
         m_server.Stop();
@@ -103,11 +104,11 @@ TEST_F(AccessTest, ProgressTextsNameTheTagAndCountPieces)
         EXPECT_EQ(StatusTexts("Received "), c.counts) << c.length;
         EXPECT_EQ(m_access.GetByteCount(), static_cast<int>(c.length));
     }
-    EXPECT_EQ(StatusTexts("Opening"), std::vector<std::string>{"(1)+(2): Opening a connection ..."});
+    EXPECT_EQ(StatusTexts("Opening"), std::vector<std::string> { "(1)+(2): Opening a connection ..." });
     // No proxy of its own: none is named.
-    EXPECT_EQ(StatusTexts("Waiting"), std::vector<std::string>{"(1)+(2): Waiting for response."});
-    EXPECT_EQ(StatusTexts("Receiving"), std::vector<std::string>{"(1)+(2): Receiving data..."});
-    EXPECT_EQ(StatusTexts("Closing"), std::vector<std::string>{"(1)+(2): Closing a connection."});
+    EXPECT_EQ(StatusTexts("Waiting"), std::vector<std::string> { "(1)+(2): Waiting for response." });
+    EXPECT_EQ(StatusTexts("Receiving"), std::vector<std::string> { "(1)+(2): Receiving data..." });
+    EXPECT_EQ(StatusTexts("Closing"), std::vector<std::string> { "(1)+(2): Closing a connection." });
 }
 
 TEST_F(AccessTest, EachPieceOfAPageIsTextUpToItsFirstNul)
@@ -139,9 +140,8 @@ TEST_F(AccessTest, ImageIsFetchedByUrlAndKeptWhole)
     std::string image(100000, '\0');
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<char>(i * 7);
-    m_server.Answer([&image](const httplib::Request&, httplib::Response& response) {
-        response.set_content(image, "image/gif");
-    });
+    m_server.Answer(
+        [&image](const httplib::Request&, httplib::Response& response) { response.set_content(image, "image/gif"); });
     ASSERT_TRUE(Fetch("/chart/x4_14-IBM", "IBM:CHART"));
     ASSERT_EQ(m_access.GetByteCount(), static_cast<int>(image.size()));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_access.GetBuffer()), image.size()), image);
@@ -166,28 +166,32 @@ TEST_F(AccessTest, AnswersStatusIsKeptAndAnErrorPageIsStillAPage)
 TEST_F(AccessTest, ProxyGetsTheWholeUrlAndIsNamedInTheText)
 {
     CTestServer proxy;
-    proxy.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("via proxy", "text/html"); });
+    proxy.Answer(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("via proxy", "text/html"); });
     proxy.Start();
     m_proxy = proxy.Address();
-    m_server.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("direct", "text/html"); });
+    m_server.Answer(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("direct", "text/html"); });
     ASSERT_TRUE(Fetch("/money/quote/qc?symbols=IBM"));
     EXPECT_EQ(m_access.GetPageText(), "via proxy");
     EXPECT_TRUE(m_server.Seen().empty());
     ASSERT_EQ(proxy.Seen().size(), 1u);
     EXPECT_EQ(proxy.Seen()[0].target, "http://" + m_server.Address().str() + "/money/quote/qc?symbols=IBM");
     EXPECT_EQ(StatusTexts("Waiting"),
-              std::vector<std::string>{"IBM: Waiting for response. Using proxy " + proxy.Address().str()});
+              std::vector<std::string> { "IBM: Waiting for response. Using proxy " + proxy.Address().str() });
     m_access.CloseSession();
 }
 
 TEST_F(AccessTest, EnvironmentProxyIsNeverUsedForLoopback)
 {
     CTestServer proxy;
-    proxy.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("via proxy", "text/html"); });
+    proxy.Answer(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("via proxy", "text/html"); });
     proxy.Start();
     const std::string url = "http://" + proxy.Address().str();
     ::setenv("http_proxy", url.c_str(), 1);
-    m_server.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("direct", "text/html"); });
+    m_server.Answer(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("direct", "text/html"); });
     const BOOL fetched = Fetch("/q");
     ::unsetenv("http_proxy");
     ASSERT_TRUE(fetched);

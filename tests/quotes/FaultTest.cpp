@@ -99,13 +99,13 @@ TEST_P(FaultTest, RequestIsAnsweredOnceAndNothingIsLeftOutstanding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
-                         testing::Values(CFaultCase{"ConnectionRefused", EFault::Refused, true, false},
-                                         CFaultCase{"ServerNeverAnswers", EFault::NeverAnswers, true, false},
-                                         CFaultCase{"EmptyBody", EFault::EmptyBody, false, false},
-                                         CFaultCase{"ServerErrorWithBodyIsAPage", EFault::ServerError, false, true},
-                                         CFaultCase{"ConnectionCutMidBody", EFault::CutMidBody, true, false},
-                                         CFaultCase{"BodyOverTheBound", EFault::OverTheBound, true, false},
-                                         CFaultCase{"BinaryGarbage", EFault::BinaryGarbage, false, false}),
+                         testing::Values(CFaultCase { "ConnectionRefused", EFault::Refused, true, false },
+                                         CFaultCase { "ServerNeverAnswers", EFault::NeverAnswers, true, false },
+                                         CFaultCase { "EmptyBody", EFault::EmptyBody, false, false },
+                                         CFaultCase { "ServerErrorWithBodyIsAPage", EFault::ServerError, false, true },
+                                         CFaultCase { "ConnectionCutMidBody", EFault::CutMidBody, true, false },
+                                         CFaultCase { "BodyOverTheBound", EFault::OverTheBound, true, false },
+                                         CFaultCase { "BinaryGarbage", EFault::BinaryGarbage, false, false }),
                          [](const testing::TestParamInfo<CFaultCase>& param) { return std::string(param.param.name); });
 
 } // namespace

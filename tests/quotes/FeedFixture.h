@@ -25,10 +25,13 @@ public:
         if (what == ETickerChange::Quote)
             ShowTickerRow(&ticker, -1);
     }
-    virtual void ShowTickerRow(CStkTicker* ticker, int row) { m_rows.push_back({ticker, row}); }
+    virtual void ShowTickerRow(CStkTicker* ticker, int row) { m_rows.push_back({ ticker, row }); }
     void OnLastReply() override { ++m_nLastReplies; }
     void OnSummaryPage(const CString& page) override { m_summaries.push_back(page); }
-    void OnTechChartPage(const CString& symbol, const CString& page) override { m_techPages.push_back({symbol, page}); }
+    void OnTechChartPage(const CString& symbol, const CString& page) override
+    {
+        m_techPages.push_back({ symbol, page });
+    }
 
     // How many times a ticker's row was shown.
     int Shown(const CStkTicker* ticker) const

@@ -24,7 +24,7 @@ struct CBatchCase {
     std::vector<std::string> tags;
 };
 
-class QuoteBatchTest : public FeedFixture, public testing::WithParamInterface<CBatchCase> {};
+class QuoteBatchTest : public FeedFixture, public testing::WithParamInterface<CBatchCase> { };
 
 TEST_P(QuoteBatchTest, BatchesSymbolsInOrder)
 {
@@ -45,25 +45,26 @@ TEST_P(QuoteBatchTest, BatchesSymbolsInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Batches, QuoteBatchTest,
-    testing::Values(CBatchCase{12, 5, {"A+B+C+D+E", "F+G+H+I+J", "K+L"}}, CBatchCase{5, 5, {"A+B+C+D+E"}},
-                    CBatchCase{6, 5, {"A+B+C+D+E", "F"}}, CBatchCase{3, 1, {"A", "B", "C"}},
-                    CBatchCase{3, 0, {"A", "B", "C"}}, CBatchCase{3, -7, {"A", "B", "C"}}, CBatchCase{0, 5, {}}));
+INSTANTIATE_TEST_SUITE_P(Batches, QuoteBatchTest,
+                         testing::Values(CBatchCase { 12, 5, { "A+B+C+D+E", "F+G+H+I+J", "K+L" } },
+                                         CBatchCase { 5, 5, { "A+B+C+D+E" } },
+                                         CBatchCase { 6, 5, { "A+B+C+D+E", "F" } },
+                                         CBatchCase { 3, 1, { "A", "B", "C" } }, CBatchCase { 3, 0, { "A", "B", "C" } },
+                                         CBatchCase { 3, -7, { "A", "B", "C" } }, CBatchCase { 0, 5, {} }));
 
 TEST_F(FeedFixture, FullRefreshStampsTimeUpdateSelectedDoesNot)
 {
-    const ClockFunction previous = SetClock([] { return std::time_t{1000}; });
+    const ClockFunction previous = SetClock([] { return std::time_t { 1000 }; });
     CStkTicker* a = Add("A");
     Add("B");
     CStkTicker* c = Add("C");
     m_feed->BuildQuoteRequests();
     EXPECT_EQ(m_feed->m_timeLastUpdate, 1000);
 
-    SetClock([] { return std::time_t{2000}; });
+    SetClock([] { return std::time_t { 2000 }; });
     m_doc.m_arrRequests.clear();
-    EXPECT_EQ(m_feed->UpdateSelected({c, a}), 1);
-    EXPECT_EQ(QueuedTags(), std::vector<std::string>{"C+A"});
+    EXPECT_EQ(m_feed->UpdateSelected({ c, a }), 1);
+    EXPECT_EQ(QueuedTags(), std::vector<std::string> { "C+A" });
     EXPECT_EQ(m_feed->m_timeLastUpdate, 1000);
     EXPECT_EQ(m_feed->m_nOutstanding, 2);
     SetClock(previous);
@@ -112,7 +113,7 @@ TEST_F(FeedFixture, BuiltInHostsHaveDefaultsAndOverrides)
 
 TEST_F(FeedFixture, ApplyQuoteStoresTextsAndCtimeStamp)
 {
-    std::tm when{};
+    std::tm when {};
     when.tm_year = 97;
     when.tm_mon = 4;
     when.tm_mday = 5;
@@ -153,7 +154,7 @@ TEST_F(FeedFixture, RowImageFollowsTheSignOfTheChange)
 {
     CStkTicker* ticker = Add("IBM");
     m_feed->m_nImageBase = 10;
-    const std::pair<const char*, int> cases[] = {{"+1", 12}, {"-1", 11}, {"1/2", 10}, {"", 10}, {"+-", 12}};
+    const std::pair<const char*, int> cases[] = { { "+1", 12 }, { "-1", 11 }, { "1/2", 10 }, { "", 10 }, { "+-", 12 } };
     for (const auto& [change, image] : cases) {
         m_feed->ApplyQuote("IBM", "1", change, "", "", "");
         EXPECT_EQ(ticker->m_lvItem.iImage, image) << change;
@@ -222,7 +223,7 @@ TEST_F(FeedFixture, SeveralSymbolTagReadsRowsAndShowsThem)
     EXPECT_EQ(Reply(*m_feed, "IBM+$INDU", kRowPage), 0);
     EXPECT_EQ(ibm->m_strLast, "1");
     EXPECT_EQ(indu->m_strHigh, "9");
-    EXPECT_EQ(m_observer.m_rows, (std::vector<std::pair<CStkTicker*, int>>{{ibm, -1}, {indu, -1}}));
+    EXPECT_EQ(m_observer.m_rows, (std::vector<std::pair<CStkTicker*, int>> { { ibm, -1 }, { indu, -1 } }));
 }
 
 TEST_F(FeedFixture, FirstSymbolIsTestedWithoutItsDollar)
@@ -268,7 +269,7 @@ TEST_F(FeedFixture, ChartAndSummaryPagesAreDivertedNotReadAsQuotes)
     EXPECT_EQ(m_feed->m_bSummaryPending, FALSE);
     ASSERT_EQ(m_observer.m_techPages.size(), 1u);
     EXPECT_EQ(m_observer.m_techPages[0].first, "IBM");
-    EXPECT_EQ(m_observer.m_summaries, std::vector<CString>{"Market Summary IBM"});
+    EXPECT_EQ(m_observer.m_summaries, std::vector<CString> { "Market Summary IBM" });
     EXPECT_TRUE(ibm->m_strLast.IsEmpty());
     EXPECT_EQ(m_feed->m_nOutstanding, 3);
 }
@@ -294,14 +295,14 @@ TEST(NormalizeTag, RebuildsTagsFromTheUrl)
         const char* url;
         const char* expected;
     } cases[] = {
-        {"IBM+MSFT", "http://h/money/quote/qc?symbols=IBM+MSFT", "IBM+MSFT"},
-        {"anything", "http://h/cgi-bin/htx.exe/dbcfiles/nasdaqt.htx?a=1", "NASDAQ"},
-        {"", "http://h/cgi-bin/htx.exe/dbcfiles/amext.htx", "AMEX"},
-        {"", "http://h/cgi-bin/htx.exe/dbcfiles/nyset.htx", "NYSE"},
-        {"IBM:CHART", "http://h/chart/x", "IBM:CHART"},
-        {"TECH GRAPH:IBM", "http://h/cgi-bin/askcharts.pl?symbol=IBM", "TECH GRAPH:IBM"},
-        {"x", "http://h/a=b=c", "c"},
-        {"x", "http://h/plain", "http://h/plain"},
+        { "IBM+MSFT", "http://h/money/quote/qc?symbols=IBM+MSFT", "IBM+MSFT" },
+        { "anything", "http://h/cgi-bin/htx.exe/dbcfiles/nasdaqt.htx?a=1", "NASDAQ" },
+        { "", "http://h/cgi-bin/htx.exe/dbcfiles/amext.htx", "AMEX" },
+        { "", "http://h/cgi-bin/htx.exe/dbcfiles/nyset.htx", "NYSE" },
+        { "IBM:CHART", "http://h/chart/x", "IBM:CHART" },
+        { "TECH GRAPH:IBM", "http://h/cgi-bin/askcharts.pl?symbol=IBM", "TECH GRAPH:IBM" },
+        { "x", "http://h/a=b=c", "c" },
+        { "x", "http://h/plain", "http://h/plain" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeTag(c.tag, c.url), c.expected) << c.url;
@@ -317,20 +318,20 @@ TEST(HttpUrl, SplitsHostPortAndObject)
         int port;
         bool secure = false;
     } cases[] = {
-        {"http://127.0.0.1:8611/money/quote/qc?symbols=A+B", true, "127.0.0.1", "/money/quote/qc?symbols=A+B", 8611},
-        {"HTTP://Quote.Example/x", true, "Quote.Example", "/x", 80},
-        {"http://host", true, "host", "/", 80},
-        {"http://host?q=1", true, "host", "/?q=1", 80},
-        {"https://host/x", true, "host", "/x", 443, true},
-        {"HTTPS://host:8443", true, "host", "/", 8443, true},
-        {"https:///x", false, "", "", 0},
-        {"http://https://host/x", false, "", "", 0},
-        {"ftp://host/x", false, "", "", 0},
-        {"http:///x", false, "", "", 0},
-        {"http://host:0/x", false, "", "", 0},
-        {"http://host:70000/x", false, "", "", 0},
-        {"http://host:8a/x", false, "", "", 0},
-        {"", false, "", "", 0},
+        { "http://127.0.0.1:8611/money/quote/qc?symbols=A+B", true, "127.0.0.1", "/money/quote/qc?symbols=A+B", 8611 },
+        { "HTTP://Quote.Example/x", true, "Quote.Example", "/x", 80 },
+        { "http://host", true, "host", "/", 80 },
+        { "http://host?q=1", true, "host", "/?q=1", 80 },
+        { "https://host/x", true, "host", "/x", 443, true },
+        { "HTTPS://host:8443", true, "host", "/", 8443, true },
+        { "https:///x", false, "", "", 0 },
+        { "http://https://host/x", false, "", "", 0 },
+        { "ftp://host/x", false, "", "", 0 },
+        { "http:///x", false, "", "", 0 },
+        { "http://host:0/x", false, "", "", 0 },
+        { "http://host:70000/x", false, "", "", 0 },
+        { "http://host:8a/x", false, "", "", 0 },
+        { "", false, "", "", 0 },
     };
     for (const auto& c : cases) {
         CHttpUrlParts parts;
@@ -347,12 +348,12 @@ TEST(HttpUrl, SplitsHostPortAndObject)
 TEST(ServerUrl, AddsHttpUnlessTheAddressNamesItsScheme)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"127.0.0.1:8611", "http://127.0.0.1:8611"},
-        {"quotes.example", "http://quotes.example"},
-        {"https://quotes.example:8443", "https://quotes.example:8443"},
-        {"HTTPS://Quotes.Example", "HTTPS://Quotes.Example"},
-        {"http://127.0.0.1:8611", "http://127.0.0.1:8611"},
-        {"httpsd.example", "http://httpsd.example"},
+        { "127.0.0.1:8611", "http://127.0.0.1:8611" },
+        { "quotes.example", "http://quotes.example" },
+        { "https://quotes.example:8443", "https://quotes.example:8443" },
+        { "HTTPS://Quotes.Example", "HTTPS://Quotes.Example" },
+        { "http://127.0.0.1:8611", "http://127.0.0.1:8611" },
+        { "httpsd.example", "http://httpsd.example" },
     };
     for (const auto& [address, url] : cases)
         EXPECT_EQ(ServerUrl(address), url) << address;
@@ -373,12 +374,12 @@ TEST(ChartFile, StaysInsideTheChartDirectory)
         const char* tag;
         const char* path;
     } cases[] = {
-        {"", "IBM:CHART", "IBM.gif"},
-        {"/tmp/charts", "IBM+MSFT:CHART", "/tmp/charts/IBM+MSFT.gif"},
-        {"/tmp/charts/", "IBM:CHART", "/tmp/charts/IBM.gif"},
-        {"/tmp/c", "../../etc/x:CHART", "/tmp/c/______etc_x.gif"},
-        {"/tmp/c", "a\\b:CHART", "/tmp/c/a_b.gif"},
-        {"/tmp/c", "NOCOLON", "/tmp/c/NOCOLON.gif"},
+        { "", "IBM:CHART", "IBM.gif" },
+        { "/tmp/charts", "IBM+MSFT:CHART", "/tmp/charts/IBM+MSFT.gif" },
+        { "/tmp/charts/", "IBM:CHART", "/tmp/charts/IBM.gif" },
+        { "/tmp/c", "../../etc/x:CHART", "/tmp/c/______etc_x.gif" },
+        { "/tmp/c", "a\\b:CHART", "/tmp/c/a_b.gif" },
+        { "/tmp/c", "NOCOLON", "/tmp/c/NOCOLON.gif" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChartFilePath(c.dir, c.tag), c.path) << c.tag;
@@ -391,27 +392,33 @@ TEST(ChartAnswer, OnlyAnImageWithASuccessStatusIsAChart)
         std::string body;
         std::string why; // empty for a chart
     } cases[] = {
-        {200, "GIF89a\x01\x00", ""},
-        {200, "GIF87a", ""},
-        {200, std::string("\x89PNG\r\n\x1a\n\0\0", 10), ""},
-        {200, "\xff\xd8\xff\xe0", ""},
-        {200, std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ""},
-        {204, "GIF89a", ""},
-        {404, "GIF89a", "the server answered with status 404: \"GIF89a\""},
-        {404, "Symbol not found in company table.\n", "the server answered with status 404: \"Symbol not found in company table.\""},
-        {500, "", "the server answered with status 500"},
-        {302, "", "the server answered with status 302"},
-        {200, "", "the answer was empty"},
-        {200, "<HTML>IBM not found in company table</HTML>", "the answer is not an image: \"<HTML>IBM not found in company table</HTML>\""},
-        {200, "GIF8", "the answer is not an image: \"GIF8\""},
-        {200, "BMW", "the answer is not an image: \"BMW\""},
-        {200, std::string("\0\0\1\0", 4), "the answer is not an image: \"\\x00\\x00\\x01\\x00\""},
-        {200, "\x1b[31mred\r\nmore", "the answer is not an image: \"\\x1b[31mred\""},
-        {200, "\xC2\x9B" "31m", "the answer is not an image: \"\\x9b31m\""},
-        {200, "x\x9By", "the answer is not an image: \"x\xE2\x80\xBAy\""}, // Windows-1252, as shown
-        {200, "  \n", "the answer is not an image"},
+        { 200, "GIF89a\x01\x00", "" },
+        { 200, "GIF87a", "" },
+        { 200, std::string("\x89PNG\r\n\x1a\n\0\0", 10), "" },
+        { 200, "\xff\xd8\xff\xe0", "" },
+        { 200, std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "" },
+        { 204, "GIF89a", "" },
+        { 404, "GIF89a", "the server answered with status 404: \"GIF89a\"" },
+        { 404, "Symbol not found in company table.\n",
+          "the server answered with status 404: \"Symbol not found in company table.\"" },
+        { 500, "", "the server answered with status 500" },
+        { 302, "", "the server answered with status 302" },
+        { 200, "", "the answer was empty" },
+        { 200, "<HTML>IBM not found in company table</HTML>",
+          "the answer is not an image: \"<HTML>IBM not found in company table</HTML>\"" },
+        { 200, "GIF8", "the answer is not an image: \"GIF8\"" },
+        { 200, "BMW", "the answer is not an image: \"BMW\"" },
+        { 200, std::string("\0\0\1\0", 4), "the answer is not an image: \"\\x00\\x00\\x01\\x00\"" },
+        { 200, "\x1b[31mred\r\nmore", "the answer is not an image: \"\\x1b[31mred\"" },
+        { 200,
+          "\xC2\x9B"
+          "31m",
+          "the answer is not an image: \"\\x9b31m\"" },
+        { 200, "x\x9By", "the answer is not an image: \"x\xE2\x80\xBAy\"" }, // Windows-1252, as shown
+        { 200, "  \n", "the answer is not an image" },
         // At most 60 bytes of the first line, never half a character.
-        {200, std::string(59, 'x') + "\xC3\xA9 and more", "the answer is not an image: \"" + std::string(59, 'x') + "\""},
+        { 200, std::string(59, 'x') + "\xC3\xA9 and more",
+          "the answer is not an image: \"" + std::string(59, 'x') + "\"" },
     };
     for (const auto& c : cases) {
         CString why = "untouched";

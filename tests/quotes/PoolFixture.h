@@ -9,7 +9,6 @@
 #include "tests/support/TestServer.h"
 #include "platform/MessageBox.h"
 
-
 class PoolFixture : public FeedFixture {
 protected:
     void TearDown() override
@@ -36,8 +35,8 @@ protected:
     CTestServer m_server;
     CGate m_gate;
     std::vector<CString> m_boxes;
-    CMessageBoxScope m_scope{[this](const CString& text, unsigned) {
+    CMessageBoxScope m_scope { [this](const CString& text, unsigned) {
         m_boxes.push_back(text);
         return IDOK;
-    }};
+    } };
 };

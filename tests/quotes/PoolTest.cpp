@@ -283,9 +283,8 @@ TEST_F(ChartTest, UnknownSymbolFetchesTheAlternativeOnceUnderTheSameName)
 TEST_F(ChartTest, AnswerWithoutAlternativeThatIsNoImageLeavesTheOldChart)
 {
     const std::string answer = "IBM not found in company table";
-    m_server.Answer([&answer](const httplib::Request&, httplib::Response& response) {
-        response.set_content(answer, "text/html");
-    });
+    m_server.Answer(
+        [&answer](const httplib::Request&, httplib::Response& response) { response.set_content(answer, "text/html"); });
     StartServer();
     m_doc.m_strChartDir = CString(m_dir.path().toStdString());
     CString error;
@@ -302,7 +301,8 @@ TEST_F(ChartTest, AnswerWithoutAlternativeThatIsNoImageLeavesTheOldChart)
 
 TEST_F(ChartTest, MissingChartDirectoryDropsTheImageAndAnswers)
 {
-    m_server.Answer([](const httplib::Request&, httplib::Response& response) { response.set_content("GIF89a", "image/gif"); });
+    m_server.Answer(
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("GIF89a", "image/gif"); });
     StartServer();
     m_doc.m_strChartDir = CString(m_dir.filePath("absent").toStdString());
     m_feed->CreateWorkers(1);

@@ -4,7 +4,7 @@
 #include "services/PageService.h"
 #include "tests/services/ServiceFixture.h"
 
-class BadRequestTest : public CServicesTest {};
+class BadRequestTest : public CServicesTest { };
 
 TEST_F(BadRequestTest, MalformedAndHugeRequestsGetA4xxAnswer)
 {
@@ -18,24 +18,24 @@ TEST_F(BadRequestTest, MalformedAndHugeRequestsGetA4xxAnswer)
         ERole role;
         std::string target;
     };
-    const std::vector<SCase> cases{
-        {ERole::Quote, "/no/such/page"},
-        {ERole::Quote, "/money/quote/qc"},
-        {ERole::Quote, "/money/quote/qc?symbols="},
-        {ERole::Quote, "/money/quote/qc?symbols=+++"},
-        {ERole::Quote, tenThousand},
-        {ERole::Quote, manyShort},
-        {ERole::Quote, "/money/quote/qc?symbols=%ZZ%"},
-        {ERole::Quote, "/money/cgi-data/daily/../../etc/passwd"},
-        {ERole::Summary, "/cgi-bin/htx.exe/dbcfiles/"},
-        {ERole::StockChart, "/chart/x4_14-"},
-        {ERole::StockChart, "/chart/x4_14-(" + std::string(5000, 'A') + ")-10D"},
-        {ERole::StockChart, "/chart/x4_14-IBM-99999999999999D"},
-        {ERole::SecondStockChart, "/sm/pg/X/IBM.gif"},
-        {ERole::SecondStockChart, "/sm/pg/I/../IBM.gif"},
-        {ERole::TechChart, "/cgi-bin/askcharts/price/ibm/6/640x288/bar-50-100-200-xyz.gif"},
-        {ERole::TechChart, "/cgi-bin/askcharts/ind/ibm/6/640x96/sto.gif"},
-        {ERole::TechChart, "/cgi-bin/askcharts/price/ibm/6/99999x99999/bar-0-0-0-lin.gif"},
+    const std::vector<SCase> cases {
+        { ERole::Quote, "/no/such/page" },
+        { ERole::Quote, "/money/quote/qc" },
+        { ERole::Quote, "/money/quote/qc?symbols=" },
+        { ERole::Quote, "/money/quote/qc?symbols=+++" },
+        { ERole::Quote, tenThousand },
+        { ERole::Quote, manyShort },
+        { ERole::Quote, "/money/quote/qc?symbols=%ZZ%" },
+        { ERole::Quote, "/money/cgi-data/daily/../../etc/passwd" },
+        { ERole::Summary, "/cgi-bin/htx.exe/dbcfiles/" },
+        { ERole::StockChart, "/chart/x4_14-" },
+        { ERole::StockChart, "/chart/x4_14-(" + std::string(5000, 'A') + ")-10D" },
+        { ERole::StockChart, "/chart/x4_14-IBM-99999999999999D" },
+        { ERole::SecondStockChart, "/sm/pg/X/IBM.gif" },
+        { ERole::SecondStockChart, "/sm/pg/I/../IBM.gif" },
+        { ERole::TechChart, "/cgi-bin/askcharts/price/ibm/6/640x288/bar-50-100-200-xyz.gif" },
+        { ERole::TechChart, "/cgi-bin/askcharts/ind/ibm/6/640x96/sto.gif" },
+        { ERole::TechChart, "/cgi-bin/askcharts/price/ibm/6/99999x99999/bar-0-0-0-lin.gif" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.target.substr(0, 80));

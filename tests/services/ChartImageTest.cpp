@@ -7,7 +7,7 @@
 #include "tests/services/ServiceFixture.h"
 #include "services/Universe.h"
 
-class ChartImageTest : public CServicesTest {};
+class ChartImageTest : public CServicesTest { };
 
 TEST_F(ChartImageTest, EveryChartKindIsAGifThatGiflibReadsBack)
 {
@@ -16,23 +16,23 @@ TEST_F(ChartImageTest, EveryChartKindIsAGifThatGiflibReadsBack)
         const char* target;
         int width, height;
     };
-    const std::vector<SCase> cases{
-        {ERole::Quote, "/money/cgi-data/daily/mwnew.gif", 400, 240},
-        {ERole::Quote, "/money/cgi-data/daily/mwnewsp.gif", 400, 240},
-        {ERole::Quote, "/money/cgi-data/daily/mwnewnasd.gif", 400, 240},
-        {ERole::StockChart, "/chart/x4_14-IBM-100D", 480, 320},
-        {ERole::StockChart, "/chart/x4_14-IBM-20W", 480, 320},
-        {ERole::StockChart, "/chart/x4_14-T-50M", 480, 320},
-        {ERole::StockChart, "/chart/x4_14-IBM-2600D", 480, 320},
-        {ERole::StockChart, "/chart/x4_14-(IBM,MSFT)-100D", 480, 300},
-        {ERole::StockChart, "/chart/x4_14-(IBM,MSFT,T,F,GE,KO)-30W", 480, 300},
-        {ERole::SecondStockChart, "/sm/pg/I/IBM.gif", 480, 320},
-        {ERole::SecondStockChart, "/sm/pg/F/FMAGX.gif", 480, 260},
-        {ERole::SecondStockChart, "/sm/pg/I/INDU.gif", 480, 320},
-        {ERole::FundChart, "/sm/mfg/F/FMAGX.gif", 480, 260},
+    const std::vector<SCase> cases {
+        { ERole::Quote, "/money/cgi-data/daily/mwnew.gif", 400, 240 },
+        { ERole::Quote, "/money/cgi-data/daily/mwnewsp.gif", 400, 240 },
+        { ERole::Quote, "/money/cgi-data/daily/mwnewnasd.gif", 400, 240 },
+        { ERole::StockChart, "/chart/x4_14-IBM-100D", 480, 320 },
+        { ERole::StockChart, "/chart/x4_14-IBM-20W", 480, 320 },
+        { ERole::StockChart, "/chart/x4_14-T-50M", 480, 320 },
+        { ERole::StockChart, "/chart/x4_14-IBM-2600D", 480, 320 },
+        { ERole::StockChart, "/chart/x4_14-(IBM,MSFT)-100D", 480, 300 },
+        { ERole::StockChart, "/chart/x4_14-(IBM,MSFT,T,F,GE,KO)-30W", 480, 300 },
+        { ERole::SecondStockChart, "/sm/pg/I/IBM.gif", 480, 320 },
+        { ERole::SecondStockChart, "/sm/pg/F/FMAGX.gif", 480, 260 },
+        { ERole::SecondStockChart, "/sm/pg/I/INDU.gif", 480, 320 },
+        { ERole::FundChart, "/sm/mfg/F/FMAGX.gif", 480, 260 },
     };
-    for (const TimePoint at : {LocalTime(2026, 12, 15, 9, 30), LocalTime(2026, 12, 15, 11, 5),
-                               LocalTime(2026, 12, 19, 12, 0)}) {
+    for (const TimePoint at :
+         { LocalTime(2026, 12, 15, 9, 30), LocalTime(2026, 12, 15, 11, 5), LocalTime(2026, 12, 19, 12, 0) }) {
         SetClock(at);
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.target);
@@ -56,7 +56,7 @@ TEST_F(ChartImageTest, SymbolsOutsideTheCompanyTableAreReportedForTheSecondServe
         if (model.m_instrument.m_listing == EListing::Unlisted)
             unlisted = model.m_instrument.m_strSymbol;
     ASSERT_FALSE(unlisted.empty());
-    for (const std::string& symbol : {std::string("FMAGX"), std::string("INDU"), unlisted, std::string("ZQXW")}) {
+    for (const std::string& symbol : { std::string("FMAGX"), std::string("INDU"), unlisted, std::string("ZQXW") }) {
         SCOPED_TRACE(symbol);
         const SFetched first = Get(ERole::StockChart, "/chart/x4_14-" + symbol + "-100D");
         ASSERT_TRUE(first.m_bOk);
@@ -76,14 +76,14 @@ TEST(ChartPathTest, ParsesDurationsUnitsAndComparisons)
         int count;
         EChartUnit unit;
     };
-    const std::vector<SCase> good{
-        {"IBM-100D", {"IBM"}, 100, EChartUnit::Days},
-        {"IBM-30W", {"IBM"}, 30, EChartUnit::Weeks},
-        {"IBM-50m", {"IBM"}, 50, EChartUnit::Months},
-        {"IBM-D", {"IBM"}, 100, EChartUnit::Days},  // empty duration
-        {"IBM-20", {"IBM"}, 20, EChartUnit::Days},  // empty unit
-        {"NYA.X-10D", {"NYA.X"}, 10, EChartUnit::Days},
-        {"(IBM,MSFT)-100D", {"IBM", "MSFT"}, 100, EChartUnit::Days},
+    const std::vector<SCase> good {
+        { "IBM-100D", { "IBM" }, 100, EChartUnit::Days },
+        { "IBM-30W", { "IBM" }, 30, EChartUnit::Weeks },
+        { "IBM-50m", { "IBM" }, 50, EChartUnit::Months },
+        { "IBM-D", { "IBM" }, 100, EChartUnit::Days }, // empty duration
+        { "IBM-20", { "IBM" }, 20, EChartUnit::Days }, // empty unit
+        { "NYA.X-10D", { "NYA.X" }, 10, EChartUnit::Days },
+        { "(IBM,MSFT)-100D", { "IBM", "MSFT" }, 100, EChartUnit::Days },
     };
     for (const SCase& c : good) {
         SCOPED_TRACE(c.path);
@@ -93,8 +93,8 @@ TEST(ChartPathTest, ParsesDurationsUnitsAndComparisons)
         EXPECT_EQ(chart->m_nCount, c.count);
         EXPECT_EQ(chart->m_unit, c.unit);
     }
-    for (const char* bad : {"IBM-100X", "IBM-0D", "IBM-2601D", "IBM-521W", "IBM-121M", "(IBM,MSFT-100D",
-                            "(A,B,C,D,E,F,G)-10D", "(IBM,)-10D", "-100D", "IB M-100D", "IBM-100DD"}) {
+    for (const char* bad : { "IBM-100X", "IBM-0D", "IBM-2601D", "IBM-521W", "IBM-121M", "(IBM,MSFT-100D",
+                             "(A,B,C,D,E,F,G)-10D", "(IBM,)-10D", "-100D", "IB M-100D", "IBM-100DD" }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseStockChartPath(bad));
     }
@@ -105,9 +105,9 @@ TEST(ChartAggregateTest, WeeksAndMonthsGatherTheirDays)
     // Monday 2026-12-07 to Friday 2026-12-18, closes 1..10.
     std::vector<SBar> days;
     double close = 1;
-    for (int d = DaysFromCivil({2026, 12, 7}); d <= DaysFromCivil({2026, 12, 18}); ++d)
+    for (int d = DaysFromCivil({ 2026, 12, 7 }); d <= DaysFromCivil({ 2026, 12, 18 }); ++d)
         if (IsTradingDay(d)) {
-            days.push_back({d, close, close + 1, close - 1, close, 100});
+            days.push_back({ d, close, close + 1, close - 1, close, 100 });
             close += 1;
         }
     const auto weeks = Aggregate(days, EChartUnit::Weeks);
@@ -117,6 +117,6 @@ TEST(ChartAggregateTest, WeeksAndMonthsGatherTheirDays)
     EXPECT_EQ(weeks[0].m_dHigh, 6);
     EXPECT_EQ(weeks[0].m_dLow, 0);
     EXPECT_EQ(weeks[0].m_nVolume, 500);
-    EXPECT_EQ(weeks[1].m_nDay, DaysFromCivil({2026, 12, 18}));
+    EXPECT_EQ(weeks[1].m_nDay, DaysFromCivil({ 2026, 12, 18 }));
     EXPECT_EQ(Aggregate(days, EChartUnit::Months).size(), 1u);
 }

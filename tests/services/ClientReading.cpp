@@ -191,7 +191,7 @@ SReadQuote ClientReadQuoteLabels(const std::string& page)
 
 std::string ClientDetectExchange(const std::string& page)
 {
-    for (const char* name : {"NASDAQ", "AMEX", "NYSE"})
+    for (const char* name : { "NASDAQ", "AMEX", "NYSE" })
         if (page.find(name) != std::string::npos)
             return name;
     return "";
@@ -209,7 +209,7 @@ std::vector<SReadSummaryRow> ClientReadSummarySection(const std::string& section
             while (i < text.size() && IsLetter(text[i]))
                 letters += text[i++];
             if (!letters.empty())
-                rows.push_back({Trim(letters), "", "", "", ""});
+                rows.push_back({ Trim(letters), "", "", "", "" });
             text.erase(0, i);
         }
         SReadSummaryRow dropped;
@@ -237,7 +237,7 @@ SReadSummary ClientReadSummaryPage(const std::string& page)
     const auto section = [&](const std::string& heading) {
         const auto at = page.find(top + heading);
         if (at == std::string::npos)
-            return std::vector<SReadSummaryRow>{};
+            return std::vector<SReadSummaryRow> {};
         const auto next = page.find("Top 10 ", at + 1);
         return ClientReadSummarySection(page.substr(at, next == std::string::npos ? std::string::npos : next - at));
     };

@@ -70,15 +70,15 @@ TEST(RequestArrivalTest, ARequestIsCompleteWithItsHeadAndAnnouncedBody)
     const std::string chunkedHead = "POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n";
     const std::string hugeBodyHead = "POST /a HTTP/1.1\r\nContent-Length: 100000\r\n\r\n";
     const std::string twoLengthsHead = "POST /a HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n";
-    const std::vector<SCase> cases{
-        {"head only", get + "GET /b", 1000, get.size()},
-        {"request line only", "GET / HTTP/1.0\r\n\r\n", 1000, 18},
-        {"body by its length", postHead + "12345GET", 1000, postHead.size() + 5},
-        {"chunked body: at the head", chunkedHead + "5\r\n12345\r\n0\r\n\r\n", 1000, chunkedHead.size()},
-        {"body beyond the limit: at the head", hugeBodyHead + std::string(500, 'x'), 200, hugeBodyHead.size()},
-        {"two lengths: at the head", twoLengthsHead + "123456", 1000, twoLengthsHead.size()},
-        {"no head end: at the limit", "GET /" + std::string(300, 'a'), 100, 100},
-        {"bare line feeds end no head", "GET / HTTP/1.1\n\n" + std::string(100, 'a'), 50, 50},
+    const std::vector<SCase> cases {
+        { "head only", get + "GET /b", 1000, get.size() },
+        { "request line only", "GET / HTTP/1.0\r\n\r\n", 1000, 18 },
+        { "body by its length", postHead + "12345GET", 1000, postHead.size() + 5 },
+        { "chunked body: at the head", chunkedHead + "5\r\n12345\r\n0\r\n\r\n", 1000, chunkedHead.size() },
+        { "body beyond the limit: at the head", hugeBodyHead + std::string(500, 'x'), 200, hugeBodyHead.size() },
+        { "two lengths: at the head", twoLengthsHead + "123456", 1000, twoLengthsHead.size() },
+        { "no head end: at the limit", "GET /" + std::string(300, 'a'), 100, 100 },
+        { "bare line feeds end no head", "GET / HTTP/1.1\n\n" + std::string(100, 'a'), 50, 50 },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_name);
@@ -92,7 +92,8 @@ TEST(RequestArrivalTest, ARequestIsCompleteWithItsHeadAndAnnouncedBody)
         // All at once.
         CRequestArrival whole(c.m_nLimit);
         EXPECT_TRUE(whole.Complete(c.m_strBytes));
-        EXPECT_FALSE(CRequestArrival(c.m_nLimit).Complete(std::string_view(c.m_strBytes).substr(0, c.m_nCompleteAt - 1)));
+        EXPECT_FALSE(
+            CRequestArrival(c.m_nLimit).Complete(std::string_view(c.m_strBytes).substr(0, c.m_nCompleteAt - 1)));
     }
 }
 
@@ -124,14 +125,16 @@ TEST_F(ConnectionTest, RequestsAreAnsweredHoweverTheirBytesArrive)
         std::vector<int> m_statuses;       // the answers expected, in order
         bool m_bThenClosed = false;        // the server ends the connection after them
     };
-    const std::vector<SCase> cases{
-        {"head in pieces", {get.substr(0, 10), get.substr(10, get.size() - 12), get.substr(get.size() - 2)}, {200}},
-        {"two requests at once", {get + get}, {200, 200}},
-        {"the next request begun with this one", {get + get.substr(0, 7), get.substr(7)}, {200, 200}},
-        {"a body in pieces, then a request", {post + "ab", "cde", get}, {200, 200}},
-        {"a body and the next request at once", {post + "abcde" + get}, {200, 200}},
-        {"a request line longer than what is read ahead", {longLine, get}, {414}, true},
-        {"a header line too long, then the rest of the head", {longHeader, get}, {400}, true},
+    const std::vector<SCase> cases {
+        { "head in pieces",
+          { get.substr(0, 10), get.substr(10, get.size() - 12), get.substr(get.size() - 2) },
+          { 200 } },
+        { "two requests at once", { get + get }, { 200, 200 } },
+        { "the next request begun with this one", { get + get.substr(0, 7), get.substr(7) }, { 200, 200 } },
+        { "a body in pieces, then a request", { post + "ab", "cde", get }, { 200, 200 } },
+        { "a body and the next request at once", { post + "abcde" + get }, { 200, 200 } },
+        { "a request line longer than what is read ahead", { longLine, get }, { 414 }, true },
+        { "a header line too long, then the rest of the head", { longHeader, get }, { 400 }, true },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_name);
@@ -167,7 +170,8 @@ TEST_F(ConnectionTest, AClientAskingToContinueIsToldSoBeforeItSendsABodyLargerTh
     CRawConnection connection(QuotePort());
     ASSERT_TRUE(connection.IsConnected());
     ASSERT_TRUE(connection.Send("POST /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                "Content-Length: " + std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
+                                "Content-Length: " +
+                                std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
     const auto interim = connection.ReadAnswer(2s);
     ASSERT_TRUE(interim) << "no 100 Continue";
     EXPECT_EQ(StatusOf(*interim), 100);
@@ -230,12 +234,12 @@ TEST_F(ConnectionTest, ARequestNotWholeByItsDeadlineIsAnswered408AndLogged)
         std::string m_strSent;
         int m_nStatus; // of what comes before the end; 0: nothing comes
     };
-    const std::vector<SCase> cases{
-        {"a request begun", "GET /money/quote/qc?symbols=IB", 408},
-        {"a head without its end", "GET /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\n", 408},
-        {"a body short of its length",
-         "POST /money/quote/qc?symbols=IBM HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 408},
-        {"nothing: closed without a word", "", 0},
+    const std::vector<SCase> cases {
+        { "a request begun", "GET /money/quote/qc?symbols=IB", 408 },
+        { "a head without its end", "GET /money/quote/qc?symbols=IBM HTTP/1.1\r\nHost: 127.0.0.1\r\n", 408 },
+        { "a body short of its length", "POST /money/quote/qc?symbols=IBM HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc",
+          408 },
+        { "nothing: closed without a word", "", 0 },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_name);
@@ -256,7 +260,7 @@ TEST_F(ConnectionTest, AClientSendingManyRequestsAtOnceGetsEveryAnswerInOrder)
 {
     RestartWith({});
     // Each answer names its symbol, so that the order shows.
-    const std::vector<std::string> symbols{"IBM", "GE", "T", "F", "KO", "MSFT", "INTC", "CSCO", "AAPL", "FMAGX"};
+    const std::vector<std::string> symbols { "IBM", "GE", "T", "F", "KO", "MSFT", "INTC", "CSCO", "AAPL", "FMAGX" };
     std::string requests;
     for (int round = 0; round < 10; ++round)
         for (const std::string& symbol : symbols)
@@ -356,9 +360,8 @@ TEST(ConnectionPortTest, APortInUseIsRefusedAndAPortJustFreedIsTakenAgain)
     SConnectionLimits limits;
     limits.m_nThreads = 1;
     auto first = std::make_unique<CConnectionServer>(limits);
-    first->Get(".*", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("page", "text/plain");
-    });
+    first->Get(
+        ".*", [](const httplib::Request&, httplib::Response& response) { response.set_content("page", "text/plain"); });
     const int port = first->Bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);
     std::thread loop([&] { first->listen_after_bind(); });
@@ -372,7 +375,7 @@ TEST(ConnectionPortTest, APortInUseIsRefusedAndAPortJustFreedIsTakenAgain)
         ASSERT_TRUE(answer);
         EXPECT_EQ(StatusOf(*answer), 200);
     }
-    for (const char* host : {"127.0.0.1", "0.0.0.0"}) {
+    for (const char* host : { "127.0.0.1", "0.0.0.0" }) {
         SCOPED_TRACE(host);
         CConnectionServer second(limits);
         errno = 0;

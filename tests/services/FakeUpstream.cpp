@@ -67,8 +67,8 @@ SFakeSeries MakeSeries(const std::string& symbol, const std::string& name, doubl
     for (std::size_t i = 0; i < days.size(); ++i) {
         const double close = base * (1 + 0.1 * std::sin(static_cast<double>(i) / 9.0));
         const double open = base * (1 + 0.1 * std::sin((static_cast<double>(i) - 0.5) / 9.0));
-        series.m_days.push_back({days[i], open, std::max(open, close) * 1.01, std::min(open, close) * 0.99, close,
-                                 1000000 + static_cast<long long>(i) * 1000});
+        series.m_days.push_back({ days[i], open, std::max(open, close) * 1.01, std::min(open, close) * 0.99, close,
+                                  1000000 + static_cast<long long>(i) * 1000 });
     }
     return series;
 }
@@ -89,7 +89,8 @@ CFakeUpstream::CFakeUpstream()
     // an answer's head and body.
     m_server.set_keep_alive_max_count(100000);
     m_server.set_tcp_nodelay(true);
-    m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
+    m_server.Get(".*",
+                 [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
     m_nPort = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     while (!m_server.is_running())
@@ -246,25 +247,25 @@ std::string CFakeUpstream::ChartOf(const SFakeSeries& series, const httplib::Req
         }
     }
     const double previous = series.m_days.size() > 1 ? series.m_days[series.m_days.size() - 2].m_dClose : last.m_dOpen;
-    std::string json = "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":" + Quoted(series.m_strSymbol) +
-                       ",\"exchangeName\":" + Quoted(series.m_strExchange) + ",\"instrumentType\":" +
-                       Quoted(series.m_strType) + ",\"regularMarketTime\":" +
-                       std::to_string(last.m_nDay * 86400LL + 21 * 3600) +
-                       ",\"gmtoffset\":-18000,\"timezone\":\"EST\",\"exchangeTimezoneName\":\"America/New_York\","
-                       "\"regularMarketPrice\":" + Number(last.m_dClose) + ",\"regularMarketDayHigh\":" +
-                       Number(last.m_dHigh) + ",\"regularMarketDayLow\":" + Number(last.m_dLow) +
-                       ",\"regularMarketVolume\":" + std::to_string(last.m_nVolume) + ",\"longName\":" +
-                       Quoted(series.m_strName) + ",\"shortName\":" + Quoted(series.m_strName) +
-                       ",\"chartPreviousClose\":" + Number(previous) + ",\"priceHint\":2,\"dataGranularity\":" +
-                       Quoted(interval) + "},\"timestamp\":" +
-                       List(times.size(), [&](std::size_t i) { return std::to_string(times[i]); }) +
-                       ",\"indicators\":{\"quote\":[{\"open\":" + List(opens.size(), [&](std::size_t i) { return Number(opens[i]); }) +
-                       ",\"high\":" + List(highs.size(), [&](std::size_t i) { return Number(highs[i]); }) +
-                       ",\"low\":" + List(lows.size(), [&](std::size_t i) { return Number(lows[i]); }) +
-                       ",\"close\":" + List(closes.size(), [&](std::size_t i) { return Number(closes[i]); }) +
-                       ",\"volume\":" + List(volumes.size(), [&](std::size_t i) { return std::to_string(volumes[i]); }) +
-                       "}],\"adjclose\":[{\"adjclose\":" +
-                       List(closes.size(), [&](std::size_t i) { return Number(closes[i]); }) + "}]}}],\"error\":null}}";
+    std::string json =
+        "{\"chart\":{\"result\":[{\"meta\":{\"currency\":\"USD\",\"symbol\":" + Quoted(series.m_strSymbol) +
+        ",\"exchangeName\":" + Quoted(series.m_strExchange) + ",\"instrumentType\":" + Quoted(series.m_strType) +
+        ",\"regularMarketTime\":" + std::to_string(last.m_nDay * 86400LL + 21 * 3600) +
+        ",\"gmtoffset\":-18000,\"timezone\":\"EST\",\"exchangeTimezoneName\":\"America/New_York\","
+        "\"regularMarketPrice\":" +
+        Number(last.m_dClose) + ",\"regularMarketDayHigh\":" + Number(last.m_dHigh) +
+        ",\"regularMarketDayLow\":" + Number(last.m_dLow) +
+        ",\"regularMarketVolume\":" + std::to_string(last.m_nVolume) + ",\"longName\":" + Quoted(series.m_strName) +
+        ",\"shortName\":" + Quoted(series.m_strName) + ",\"chartPreviousClose\":" + Number(previous) +
+        ",\"priceHint\":2,\"dataGranularity\":" + Quoted(interval) +
+        "},\"timestamp\":" + List(times.size(), [&](std::size_t i) { return std::to_string(times[i]); }) +
+        ",\"indicators\":{\"quote\":[{\"open\":" + List(opens.size(), [&](std::size_t i) { return Number(opens[i]); }) +
+        ",\"high\":" + List(highs.size(), [&](std::size_t i) { return Number(highs[i]); }) +
+        ",\"low\":" + List(lows.size(), [&](std::size_t i) { return Number(lows[i]); }) +
+        ",\"close\":" + List(closes.size(), [&](std::size_t i) { return Number(closes[i]); }) +
+        ",\"volume\":" + List(volumes.size(), [&](std::size_t i) { return std::to_string(volumes[i]); }) +
+        "}],\"adjclose\":[{\"adjclose\":" + List(closes.size(), [&](std::size_t i) { return Number(closes[i]); }) +
+        "}]}}],\"error\":null}}";
     return json;
 }
 
@@ -274,9 +275,9 @@ void CFakeUpstream::Handle(const httplib::Request& request, httplib::Response& r
     int crumbNow = 0;
     {
         std::lock_guard lock(m_mutex);
-        m_seen.push_back({request.path, request.target, request.get_header_value("User-Agent"),
-                          request.get_header_value("Cookie"), request.get_header_value("X-Finnhub-Token"),
-                          std::chrono::steady_clock::now()});
+        m_seen.push_back({ request.path, request.target, request.get_header_value("User-Agent"),
+                           request.get_header_value("Cookie"), request.get_header_value("X-Finnhub-Token"),
+                           std::chrono::steady_clock::now() });
         crumbNow = m_nCrumb;
     }
     const std::string cookie = request.get_header_value("Cookie");

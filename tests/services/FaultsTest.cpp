@@ -5,7 +5,7 @@
 
 #include <httplib.h>
 
-class FaultsTest : public CServicesTest {};
+class FaultsTest : public CServicesTest { };
 
 TEST_F(FaultsTest, AFailRateOfOneFailsEveryRequestInTheThreeWays)
 {

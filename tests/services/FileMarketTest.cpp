@@ -94,20 +94,21 @@ TEST(QuotesCsvTest, MalformedLinesAreNamedByNumber)
         const char* text;
         const char* message;
     };
-    const std::vector<SCase> cases{
-        {"IBM,112,1,113,111\n", "line 1: expected symbol,last,change"},
-        {"IBM,112,1,113,111,100\nGE,abc,1,2,3,4\n", "line 2: the last price \"abc\""},
-        {"IBM,112,1,113,111,100\n\nGE,50,one,2,3,4\n", "line 3: the change \"one\""},
-        {"IBM,112,1,113,111,100\nIBM,112,1,113,111,100\n", "line 2: the symbol IBM is listed twice"},
-        {"I/B,112,1,113,111,100\n", "line 1: the symbol \"I/B\""},
-        {"IBM,112,1,113,111,-5\n", "line 1: the volume \"-5\""},
-        {"IBM,112,1,113,111,5,LSE\n", "line 1: the exchange \"LSE\""},
-        {"IBM,112 3/0,1,113,111,5\n", "line 1: the last price"},
-        {"IBM,112,1,113 9/8,111,5\n", "line 1: the high"},
-        {"IBM,112,1,113,111,5,NYSE,\"Intl Business\n\nGE,50,1,51,49,5\n", "line 1: a quoted field is not closed"},
-        {"IBM,112,1,113,111,5\nGE,50,1,51,49,5,NYSE,\"General\" Electric\n", "line 2: text follows the closing quote"},
-        {"IBM,112,1,113,111,5\nBRK/B,50,1,51,49,5\n", "line 2: the symbol \"BRK/B\""},
-        {"IBM,112,1,113,111,5\nA+B,50,1,51,49,5\n", "line 2: the symbol \"A+B\""},
+    const std::vector<SCase> cases {
+        { "IBM,112,1,113,111\n", "line 1: expected symbol,last,change" },
+        { "IBM,112,1,113,111,100\nGE,abc,1,2,3,4\n", "line 2: the last price \"abc\"" },
+        { "IBM,112,1,113,111,100\n\nGE,50,one,2,3,4\n", "line 3: the change \"one\"" },
+        { "IBM,112,1,113,111,100\nIBM,112,1,113,111,100\n", "line 2: the symbol IBM is listed twice" },
+        { "I/B,112,1,113,111,100\n", "line 1: the symbol \"I/B\"" },
+        { "IBM,112,1,113,111,-5\n", "line 1: the volume \"-5\"" },
+        { "IBM,112,1,113,111,5,LSE\n", "line 1: the exchange \"LSE\"" },
+        { "IBM,112 3/0,1,113,111,5\n", "line 1: the last price" },
+        { "IBM,112,1,113 9/8,111,5\n", "line 1: the high" },
+        { "IBM,112,1,113,111,5,NYSE,\"Intl Business\n\nGE,50,1,51,49,5\n", "line 1: a quoted field is not closed" },
+        { "IBM,112,1,113,111,5\nGE,50,1,51,49,5,NYSE,\"General\" Electric\n",
+          "line 2: text follows the closing quote" },
+        { "IBM,112,1,113,111,5\nBRK/B,50,1,51,49,5\n", "line 2: the symbol \"BRK/B\"" },
+        { "IBM,112,1,113,111,5\nA+B,50,1,51,49,5\n", "line 2: the symbol \"A+B\"" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -185,13 +186,13 @@ TEST(HistoryCsvTest, ReadsAndOrdersDaysAndRejectsBadDates)
     const auto bars = ParseHistoryCsv("2026-12-15,2,3,1,2 1/2,100\n2026-12-14,1,2,1,1 1/2,50\n");
     ASSERT_TRUE(bars) << bars.error();
     ASSERT_EQ(bars->size(), 2u);
-    EXPECT_EQ((*bars)[0].m_nDay, DaysFromCivil({2026, 12, 14}));
+    EXPECT_EQ((*bars)[0].m_nDay, DaysFromCivil({ 2026, 12, 14 }));
     EXPECT_EQ((*bars)[1].m_dClose, 2.5);
     const auto leap = ParseHistoryCsv("2024-02-29,1,1,1,1,1\n\"2024-03-01\",1,1,1,1,1\n");
     ASSERT_TRUE(leap) << leap.error();
     EXPECT_EQ((*leap)[0].m_nDay + 1, (*leap)[1].m_nDay);
-    for (const char* bad : {"2026-13-01,1,1,1,1,1\n", "12/15/2026,1,1,1,1,1\n", "2026-12-15,1,1,1,x,1\n",
-                            "2026-02-30,1,1,1,1,1\n", "2026-02-29,1,1,1,1,1\n", "2026-04-31,1,1,1,1,1\n"}) {
+    for (const char* bad : { "2026-13-01,1,1,1,1,1\n", "12/15/2026,1,1,1,1,1\n", "2026-12-15,1,1,1,x,1\n",
+                             "2026-02-30,1,1,1,1,1\n", "2026-02-29,1,1,1,1,1\n", "2026-04-31,1,1,1,1,1\n" }) {
         SCOPED_TRACE(bad);
         const auto parsed = ParseHistoryCsv(bad);
         ASSERT_FALSE(parsed);

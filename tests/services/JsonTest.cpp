@@ -7,8 +7,9 @@
 
 TEST(JsonTest, ReadsEveryKindOfValue)
 {
-    const auto json = ParseJson(" {\"a\": [1, -2.5e2, 0.125, true, false, null], \"s\": \"x\\\"\\\\\\/\\b\\f\\n\\r\\t\","
-                                "\"u\": \"\\u00e9\\u20ac\\ud83d\\ude00\", \"o\": {}, \"e\": [], \"dup\": 1, \"dup\": 2}\r\n");
+    const auto json =
+        ParseJson(" {\"a\": [1, -2.5e2, 0.125, true, false, null], \"s\": \"x\\\"\\\\\\/\\b\\f\\n\\r\\t\","
+                  "\"u\": \"\\u00e9\\u20ac\\ud83d\\ude00\", \"o\": {}, \"e\": [], \"dup\": 1, \"dup\": 2}\r\n");
     ASSERT_TRUE(json) << json.error();
     const CJson& a = (*json)["a"];
     ASSERT_EQ(a.Items().size(), 6u);
@@ -37,27 +38,27 @@ TEST(JsonTest, RefusesWhatIsNotStrictJson)
         const char* text;
         const char* error;
     };
-    const std::vector<SCase> cases{
-        {"", "at byte 0: the text ends"},
-        {"<!DOCTYPE html><html>", "at byte 0: not a JSON value"},
-        {"{\"a\":1,}", "at byte 7: a member name"},
-        {"[1,]", "at byte 3: not a JSON value"},
-        {"{\"a\" 1}", "at byte 5: ':' was expected"},
-        {"[1 2]", "at byte 3: ',' or ']'"},
-        {"{\"a\":1", "at byte 6: ',' or '}'"},
-        {"\"abc", "a string is not closed"},
-        {"\"a\tb\"", "at byte 2: a control character"},
-        {"\"\\x\"", "at byte 2: an unknown escape"},
-        {"\"\\u12G4\"", "four hex digits"},
-        {"01", "at byte 1: text after the value"},
-        {"1.", "a digit was expected after the decimal point"},
-        {"-", "not a JSON value"},
-        {"1e", "a digit was expected in the exponent"},
-        {"1e999", "a number out of range"},
-        {"NaN", "not a JSON value"},
-        {"tru", "not a JSON value"},
-        {"{} {}", "text after the value"},
-        {"\xEF\xBB\xBF{}", "at byte 0: not a JSON value"},
+    const std::vector<SCase> cases {
+        { "", "at byte 0: the text ends" },
+        { "<!DOCTYPE html><html>", "at byte 0: not a JSON value" },
+        { "{\"a\":1,}", "at byte 7: a member name" },
+        { "[1,]", "at byte 3: not a JSON value" },
+        { "{\"a\" 1}", "at byte 5: ':' was expected" },
+        { "[1 2]", "at byte 3: ',' or ']'" },
+        { "{\"a\":1", "at byte 6: ',' or '}'" },
+        { "\"abc", "a string is not closed" },
+        { "\"a\tb\"", "at byte 2: a control character" },
+        { "\"\\x\"", "at byte 2: an unknown escape" },
+        { "\"\\u12G4\"", "four hex digits" },
+        { "01", "at byte 1: text after the value" },
+        { "1.", "a digit was expected after the decimal point" },
+        { "-", "not a JSON value" },
+        { "1e", "a digit was expected in the exponent" },
+        { "1e999", "a number out of range" },
+        { "NaN", "not a JSON value" },
+        { "tru", "not a JSON value" },
+        { "{} {}", "text after the value" },
+        { "\xEF\xBB\xBF{}", "at byte 0: not a JSON value" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,9 +95,9 @@ TEST(JsonTest, EachContainerHoldsOnlyItsOwnValues)
 
     const auto json = ParseJson("{\"x\": [[1, 2, 3], [4], [], [5, 6]], \"y\": {\"z\": [7], \"w\": {\"v\": 8}}}");
     ASSERT_TRUE(json) << json.error();
-    ASSERT_EQ(json->Keys(), (std::vector<std::string>{"x", "y"}));
+    ASSERT_EQ(json->Keys(), (std::vector<std::string> { "x", "y" }));
     const CJson& x = (*json)["x"];
-    const std::vector<std::vector<double>> expected{{1, 2, 3}, {4}, {}, {5, 6}};
+    const std::vector<std::vector<double>> expected { { 1, 2, 3 }, { 4 }, {}, { 5, 6 } };
     ASSERT_EQ(x.Items().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -105,9 +106,9 @@ TEST(JsonTest, EachContainerHoldsOnlyItsOwnValues)
             EXPECT_EQ(*x[i][j].Number(), expected[i][j]);
     }
     const CJson& y = (*json)["y"];
-    ASSERT_EQ(y.Keys(), (std::vector<std::string>{"z", "w"}));
+    ASSERT_EQ(y.Keys(), (std::vector<std::string> { "z", "w" }));
     ASSERT_EQ(y["z"].Items().size(), 1u);
     EXPECT_EQ(*y["z"][0].Number(), 7);
-    ASSERT_EQ(y["w"].Keys(), (std::vector<std::string>{"v"}));
+    ASSERT_EQ(y["w"].Keys(), (std::vector<std::string> { "v" }));
     EXPECT_EQ(*y["w"]["v"].Number(), 8);
 }

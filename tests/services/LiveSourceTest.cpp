@@ -41,12 +41,12 @@ protected:
         setenv("XDG_CACHE_HOME", (m_strDir + "/cache").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_strDir + "/config").c_str(), 1);
         unsetenv("TAVRIN_FINNHUB_KEY");
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" })
             unsetenv(name);
-        for (const char* symbol : {"IBM", "FMAGX", "NUL", "NEWCO", "MISS"})
+        for (const char* symbol : { "IBM", "FMAGX", "NUL", "NEWCO", "MISS" })
             m_upstream.SetChart(symbol, Fixture(std::string("yahoo-chart-") + symbol + "-5d.json"));
         m_upstream.SetChart("^DJI", Fixture("yahoo-chart-DJI-5d.json"));
-        for (const char* screener : {"most_actives", "day_gainers", "day_losers"})
+        for (const char* screener : { "most_actives", "day_gainers", "day_losers" })
             m_upstream.SetScreener(screener, Fixture(std::string("yahoo-screener-") + screener + ".json"));
     }
 
@@ -61,7 +61,8 @@ protected:
     void Start(std::vector<std::string> extra, const char* source = "yahoo")
     {
         Stop();
-        std::vector<std::string> args{"--source", source, "--upstream", m_upstream.Url(), "--base-port", "0", "--quiet"};
+        std::vector<std::string> args { "--source",    source, "--upstream", m_upstream.Url(),
+                                        "--base-port", "0",    "--quiet" };
         args.insert(args.end(), extra.begin(), extra.end());
         m_program = Launch(args, LogPath());
         ASSERT_GT(m_program.m_pid, 0);
@@ -79,7 +80,7 @@ protected:
         chmod(keyFile.c_str(), 0600);
         m_upstream.SetFinnhubKey(key);
         m_upstream.SetFinnhubQuote("AAPL", Fixture("finnhub-quote-AAPL.json"));
-        extra.insert(extra.end(), {"--api-key-file", keyFile});
+        extra.insert(extra.end(), { "--api-key-file", keyFile });
         Start(extra, "finnhub");
         return key;
     }
@@ -151,14 +152,14 @@ TEST_F(LiveSourceTest, RefreshReadsStocksIndexesAndFundsAndARepeatAsksNothingUps
     SFakeSeries brk = MakeSeries("BRK-B", "Berkshire Hathaway Inc.", 460, 10);
     const double brkClose = brk.m_days.back().m_dClose;
     m_upstream.SetSeries(brk);
-    Start({"--upstream-rate", "1000"});
-    ASSERT_EQ(RunProgram(TAVRIN_CLI_PATH, {"new", Path("p.tvn"), "IBM", "INDU", "FMAGX", "XYZ", "NUL", "BRK.B"})
-                  .m_nStatus,
-              0);
+    Start({ "--upstream-rate", "1000" });
+    ASSERT_EQ(
+        RunProgram(TAVRIN_CLI_PATH, { "new", Path("p.tvn"), "IBM", "INDU", "FMAGX", "XYZ", "NUL", "BRK.B" }).m_nStatus,
+        0);
 
-    const SRun refresh = Cli({"refresh", Path("p.tvn"), "--save"});
+    const SRun refresh = Cli({ "refresh", Path("p.tvn"), "--save" });
     EXPECT_EQ(refresh.m_strErr.find("were not answered"), std::string::npos) << refresh.m_strErr;
-    const SRun shown = RunProgram(TAVRIN_CLI_PATH, {"show", Path("p.tvn"), "--json"});
+    const SRun shown = RunProgram(TAVRIN_CLI_PATH, { "show", Path("p.tvn"), "--json" });
     const auto json = ParseJson(shown.m_strOut);
     ASSERT_TRUE(json) << json.error() << shown.m_strOut;
     const CJson& tickers = (*json)["document"]["m_arrTickers"];
@@ -169,13 +170,13 @@ TEST_F(LiveSourceTest, RefreshReadsStocksIndexesAndFundsAndARepeatAsksNothingUps
     };
     char brkLast[32];
     std::snprintf(brkLast, sizeof brkLast, "%.2f", brkClose);
-    const std::vector<SExpected> expected{
-        {"IBM", "232.65", "+2.25", "233.10", "229.95", "4,123,456"},
-        {"INDU", "39310.60", "+90.50", "39400.20", "39150.30", "412,345,678"},
-        {"FMAGX", "14.39", "-0.08", "14.39", "14.39", "0"},
-        {"XYZ", "", "", "", "", ""}, // unknown: left as it was
-        {"NUL", "50.25", "+0.25", "", "", ""}, // missing values read as empty
-        {"BRK.B", brkLast, "", "", "", ""},
+    const std::vector<SExpected> expected {
+        { "IBM", "232.65", "+2.25", "233.10", "229.95", "4,123,456" },
+        { "INDU", "39310.60", "+90.50", "39400.20", "39150.30", "412,345,678" },
+        { "FMAGX", "14.39", "-0.08", "14.39", "14.39", "0" },
+        { "XYZ", "", "", "", "", "" },           // unknown: left as it was
+        { "NUL", "50.25", "+0.25", "", "", "" }, // missing values read as empty
+        { "BRK.B", brkLast, "", "", "", "" },
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const SExpected& e = expected[i];
@@ -195,7 +196,7 @@ TEST_F(LiveSourceTest, RefreshReadsStocksIndexesAndFundsAndARepeatAsksNothingUps
     EXPECT_EQ(m_upstream.Count("/v1/test/getcrumb"), 1u);
     const std::size_t asked = m_upstream.Seen().size();
 
-    Cli({"refresh", Path("p.tvn")});
+    Cli({ "refresh", Path("p.tvn") });
     EXPECT_EQ(m_upstream.Seen().size(), asked) << "a refresh within the cache time asks nothing upstream";
 
     // The manners: a browser's User-Agent on every request, the session cookie with the crumb.
@@ -216,7 +217,7 @@ TEST_F(LiveSourceTest, RefreshReadsStocksIndexesAndFundsAndARepeatAsksNothingUps
 TEST_F(LiveSourceTest, BadAnswersCostOnlyTheirOwnSymbol)
 {
     m_upstream.SetSeries(MakeSeries("CUT", "Cut Answers Inc.", 20, 10));
-    Start({"--upstream-rate", "1000", "--cache-seconds", "0"});
+    Start({ "--upstream-rate", "1000", "--cache-seconds", "0" });
     std::string first = Quotes("IBM+CUT").m_strBody;
     const auto cutBefore = ClientReadQuoteRow("CUT", first);
     ASSERT_TRUE(cutBefore) << first;
@@ -236,7 +237,7 @@ TEST_F(LiveSourceTest, BadAnswersCostOnlyTheirOwnSymbol)
     const SFetched page = Quotes("IBM+OUTG+XYZ+CUT+NEWCO+INDU+MISS");
     ASSERT_EQ(page.m_nStatus, 200);
     std::string work = page.m_strBody;
-    for (const char* symbol : {"IBM", "CUT", "NEWCO", "INDU", "MISS"}) {
+    for (const char* symbol : { "IBM", "CUT", "NEWCO", "INDU", "MISS" }) {
         SCOPED_TRACE(symbol);
         const auto read = ClientReadQuoteRow(symbol, work);
         ASSERT_TRUE(read) << page.m_strBody;
@@ -252,8 +253,8 @@ TEST_F(LiveSourceTest, BadAnswersCostOnlyTheirOwnSymbol)
     std::string again = Quotes("OUTG+XYZ").m_strBody;
     EXPECT_FALSE(ClientReadQuoteRow("OUTG", again)) << "still an HTML page";
     EXPECT_EQ(m_upstream.Count("/v8/finance/chart/XYZ"), before + 1);
-    const std::string log = LogWith({"yahoo: OUTG: the source answered 503 Service Unavailable",
-                                     "yahoo: OUTG: the answer is an HTML page, not JSON", "yahoo: CUT: "});
+    const std::string log = LogWith({ "yahoo: OUTG: the source answered 503 Service Unavailable",
+                                      "yahoo: OUTG: the answer is an HTML page, not JSON", "yahoo: CUT: " });
     EXPECT_NE(log.find("yahoo: OUTG: the source answered 503 Service Unavailable"), std::string::npos) << log;
     EXPECT_NE(log.find("yahoo: OUTG: the answer is an HTML page, not JSON"), std::string::npos) << log;
     EXPECT_NE(log.find("yahoo: CUT: "), std::string::npos) << log;
@@ -263,7 +264,7 @@ TEST_F(LiveSourceTest, BadAnswersCostOnlyTheirOwnSymbol)
 // once, and pages answered at once from the quotes given before (or as unknown).
 TEST_F(LiveSourceTest, TooManyRequestsIsWaitedOutWhilePagesAnswerFromTheCache)
 {
-    Start({"--upstream-rate", "1000", "--cache-seconds", "0", "--source-wait", "5"});
+    Start({ "--upstream-rate", "1000", "--cache-seconds", "0", "--source-wait", "5" });
     std::string first = Quotes("IBM+FMAGX").m_strBody;
     ASSERT_TRUE(ClientReadQuoteRow("IBM", first));
 
@@ -285,7 +286,7 @@ TEST_F(LiveSourceTest, TooManyRequestsIsWaitedOutWhilePagesAnswerFromTheCache)
         EXPECT_FALSE(ClientReadQuoteRow("MISS", page)) << "never given: unknown";
     }
     EXPECT_EQ(m_upstream.Seen().size(), asked + 1) << "nothing more asked during the back-off";
-    const std::string log = LogWith({"asking again in 30.0 s"});
+    const std::string log = LogWith({ "asking again in 30.0 s" });
     EXPECT_EQ(Occurrences(log, "429 Too Many Requests"), 1u) << log;
     EXPECT_NE(log.find("the source answered 429 Too Many Requests; asking again in 30.0 s (its Retry-After)"),
               std::string::npos)
@@ -303,7 +304,7 @@ struct SRefusal {
     int status;
 };
 
-class BackOffTest : public LiveSourceTest, public ::testing::WithParamInterface<SRefusal> {};
+class BackOffTest : public LiveSourceTest, public ::testing::WithParamInterface<SRefusal> { };
 
 } // namespace
 
@@ -312,7 +313,7 @@ class BackOffTest : public LiveSourceTest, public ::testing::WithParamInterface<
 TEST_P(BackOffTest, WithoutRetryAfterTheSourceIsLeftAloneOneToTwoSeconds)
 {
     const SRefusal& refusal = GetParam();
-    Start({"--upstream-rate", "1000", "--source-wait", "8"});
+    Start({ "--upstream-rate", "1000", "--source-wait", "8" });
     SFakeAnswer refused;
     refused.m_nStatus = refusal.status;
     m_upstream.Push(refusal.key, refused);
@@ -330,16 +331,18 @@ TEST_P(BackOffTest, WithoutRetryAfterTheSourceIsLeftAloneOneToTwoSeconds)
     const double gap = std::chrono::duration<double>(asked[1] - asked[0]).count();
     EXPECT_GE(gap, 1.0);
     EXPECT_LE(gap, 2.5);
-    const std::string log = LogWith({"back-off is over"});
+    const std::string log = LogWith({ "back-off is over" });
     EXPECT_NE(log.find("back-off is over"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BackOffTest,
-    ::testing::Values(SRefusal{"QuoteTooMany", "IBM", "/v8/finance/chart/IBM", 429},
-                      SRefusal{"QuoteForbidden", "IBM", "/v8/finance/chart/IBM", 403},
-                      SRefusal{"CookieForbidden", "cookie", "/", 403},
-                      SRefusal{"CrumbForbidden", "getcrumb", "/v1/test/getcrumb", 403}),
-    [](const ::testing::TestParamInfo<SRefusal>& refusal) { return std::string(refusal.param.name); });
+                         ::testing::Values(SRefusal { "QuoteTooMany", "IBM", "/v8/finance/chart/IBM", 429 },
+                                           SRefusal { "QuoteForbidden", "IBM", "/v8/finance/chart/IBM", 403 },
+                                           SRefusal { "CookieForbidden", "cookie", "/", 403 },
+                                           SRefusal { "CrumbForbidden", "getcrumb", "/v1/test/getcrumb", 403 }),
+                         [](const ::testing::TestParamInfo<SRefusal>& refusal) {
+                             return std::string(refusal.param.name);
+                         });
 
 // A crumb the site stops taking ("Invalid Crumb", 401) brings a new session, and
 // the request is asked again.
@@ -347,7 +350,7 @@ TEST_F(LiveSourceTest, ARefusedCrumbIsRenewed)
 {
     // A proxy of the environment (here one that is not there) serves no loopback source.
     setenv("http_proxy", "http://127.0.0.1:9", 1);
-    Start({"--upstream-rate", "1000", "--cache-seconds", "0"});
+    Start({ "--upstream-rate", "1000", "--cache-seconds", "0" });
     unsetenv("http_proxy");
     std::string page = Quotes("IBM").m_strBody;
     EXPECT_NE(page.find("232.65"), std::string::npos) << page;
@@ -371,7 +374,7 @@ TEST_F(LiveSourceTest, ARefusedCrumbIsRenewed)
 // A slow source never holds a page past its waiting time.
 TEST_F(LiveSourceTest, ASlowSourceNeverHoldsAPagePastItsWait)
 {
-    Start({"--upstream-rate", "1000", "--source-wait", "0.5", "--upstream-timeout", "3"});
+    Start({ "--upstream-rate", "1000", "--source-wait", "0.5", "--upstream-timeout", "3" });
     SFakeAnswer slow;
     slow.m_strBody = Fixture("yahoo-chart-IBM-5d.json");
     slow.m_nDelayMs = 10000;
@@ -381,9 +384,9 @@ TEST_F(LiveSourceTest, ASlowSourceNeverHoldsAPagePastItsWait)
     EXPECT_LT(SecondsSince(start), 2.0);
     EXPECT_EQ(single.m_nStatus, 404) << "answered as unknown";
     // Through the client too: its refresh ends, the row left as it was.
-    ASSERT_EQ(RunProgram(TAVRIN_CLI_PATH, {"new", Path("s.tvn"), "IBM", "FMAGX"}).m_nStatus, 0);
+    ASSERT_EQ(RunProgram(TAVRIN_CLI_PATH, { "new", Path("s.tvn"), "IBM", "FMAGX" }).m_nStatus, 0);
     const auto cliStart = Clock::now();
-    Cli({"refresh", Path("s.tvn"), "--save", "--timeout", "20"});
+    Cli({ "refresh", Path("s.tvn"), "--save", "--timeout", "20" });
     EXPECT_LT(SecondsSince(cliStart), 10.0);
     m_upstream.ReleaseDelays();
 }
@@ -398,7 +401,7 @@ TEST_F(LiveSourceTest, APageWaitingForTheSourceHoldsNoOtherPageUp)
     CPU_ZERO(&one);
     CPU_SET(sched_getcpu(), &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    Start({"--upstream-rate", "1000", "--source-wait", "10", "--upstream-timeout", "10"});
+    Start({ "--upstream-rate", "1000", "--source-wait", "10", "--upstream-timeout", "10" });
     sched_setaffinity(0, sizeof all, &all); // the program keeps the one core it started on
     ASSERT_EQ(Quotes("FMAGX").m_nStatus, 200) << "now in the cache";
     SFakeAnswer slow;
@@ -420,14 +423,14 @@ TEST_F(LiveSourceTest, APageWaitingForTheSourceHoldsNoOtherPageUp)
 // once, not once for each.
 TEST_F(LiveSourceTest, APageAskingForSeveralThingsWaitsOnce)
 {
-    for (const char* symbol : {"A", "B", "C"})
+    for (const char* symbol : { "A", "B", "C" })
         m_upstream.SetSeries(MakeSeries(symbol, symbol, 10, 200));
-    Start({"--upstream-rate", "1000", "--source-wait", "1.5", "--upstream-timeout", "2"});
+    Start({ "--upstream-rate", "1000", "--source-wait", "1.5", "--upstream-timeout", "2" });
     std::string page = Quotes("A+B+C").m_strBody; // the instruments are known now
     ASSERT_TRUE(ClientReadQuoteRow("C", page)) << page;
     SFakeAnswer slow;
     slow.m_nDelayMs = 10000;
-    for (const char* symbol : {"A", "B", "C"})
+    for (const char* symbol : { "A", "B", "C" })
         m_upstream.Push(symbol, slow);
     const auto start = Clock::now();
     EXPECT_EQ(Get("stock charts", "/chart/x4_14-(A,B,C)-100D").m_nStatus, 404) << "no history in time";
@@ -438,7 +441,7 @@ TEST_F(LiveSourceTest, APageAskingForSeveralThingsWaitsOnce)
 // A stop does not wait for the source: pages waiting for it answer at once.
 TEST_F(LiveSourceTest, AStopEndsTheWaitingAtOnce)
 {
-    Start({"--upstream-rate", "1000", "--source-wait", "30", "--upstream-timeout", "30"});
+    Start({ "--upstream-rate", "1000", "--source-wait", "30", "--upstream-timeout", "30" });
     SFakeAnswer slow;
     slow.m_strBody = Fixture("yahoo-chart-IBM-5d.json");
     slow.m_nDelayMs = 25000;
@@ -462,11 +465,11 @@ TEST_F(LiveSourceTest, AStopEndsTheWaitingAtOnce)
 // One request at a time, at most N a second.
 TEST_F(LiveSourceTest, UpstreamRequestsArePaced)
 {
-    for (const char* symbol : {"A", "B", "C", "D"})
+    for (const char* symbol : { "A", "B", "C", "D" })
         m_upstream.SetSeries(MakeSeries(symbol, symbol, 10, 5));
-    Start({"--upstream-rate", "5", "--source-wait", "10"});
+    Start({ "--upstream-rate", "5", "--source-wait", "10" });
     std::string page = Quotes("A+B+C+D").m_strBody;
-    for (const char* symbol : {"A", "B", "C", "D"})
+    for (const char* symbol : { "A", "B", "C", "D" })
         EXPECT_TRUE(ClientReadQuoteRow(symbol, page)) << symbol;
     const auto seen = m_upstream.Seen();
     ASSERT_EQ(seen.size(), 6u); // the cookie, the crumb and four charts
@@ -494,7 +497,7 @@ TEST_F(LiveSourceTest, ChartsComeFromAHistoryKeptOnDisk)
     m_upstream.SetSeries(fund);
     m_upstream.SetSeries(MakeSeries("^GSPC", "S&P 500", 5000, 3));
     m_upstream.SetSeries(MakeSeries("MSFT", "Microsoft Corporation", 400, 400));
-    Start({"--upstream-rate", "1000"});
+    Start({ "--upstream-rate", "1000" });
 
     // The longest span first (a year), then charts within it: one history, asked once.
     const SFetched chart = Get("second stock charts", "/sm/pg/I/IBM.gif");
@@ -513,8 +516,9 @@ TEST_F(LiveSourceTest, ChartsComeFromAHistoryKeptOnDisk)
     const SFetched today = Get("quotes and index charts", "/money/cgi-data/daily/mwnewsp.gif");
     ASSERT_EQ(today.m_nStatus, 200) << today.m_strBody;
     EXPECT_EQ(DecodeGif(today.m_strBody)->m_nWidth, 400);
-    const SFetched tech = Get("technical charts", "/cgi-bin/askcharts.pl?symbol=IBM&type=Bar&size=640x480&moving1=50%20day"
-                                                  "&moving2=None&moving3=None&time=6%20months&chart=rsi&rsi=14");
+    const SFetched tech =
+        Get("technical charts", "/cgi-bin/askcharts.pl?symbol=IBM&type=Bar&size=640x480&moving1=50%20day"
+                                "&moving2=None&moving3=None&time=6%20months&chart=rsi&rsi=14");
     const auto read = ClientReadTechPage("IBM", tech.m_strBody);
     ASSERT_TRUE(read) << tech.m_nStatus << tech.m_strBody;
     ASSERT_EQ(read->m_kept.size(), 3u);
@@ -526,10 +530,10 @@ TEST_F(LiveSourceTest, ChartsComeFromAHistoryKeptOnDisk)
     // Kept on disk: a new run asks only for the last bars.
     const std::string file = m_strDir + "/cache/tavrin/yahoo@127.0.0.1_" +
                              m_upstream.Url().substr(m_upstream.Url().rfind(':') + 1) + "/IBM.csv";
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    Start({"--upstream-rate", "1000", "--cache-seconds", "0"});
+    Start({ "--upstream-rate", "1000", "--cache-seconds", "0" });
     EXPECT_EQ(Get("stock charts", "/chart/x4_14-IBM-100D").m_nStatus, 200);
     const auto seen = m_upstream.Seen();
     const std::string& target = seen.back().m_strTarget;
@@ -557,20 +561,29 @@ TEST_F(LiveSourceTest, ChartsComeFromAHistoryKeptOnDisk)
 // with fewer stocks there gets shorter lists.
 TEST_F(LiveSourceTest, SummariesComeFromTheScreenersByExchange)
 {
-    Start({"--upstream-rate", "1000"});
+    Start({ "--upstream-rate", "1000" });
     struct SCase {
         const char* page;
         const char* exchange;
         std::vector<std::string> volume, gainers, losers;
     };
-    const std::vector<SCase> cases{
-        {"nyset.html", "NYSE", {"F", "BAC", "T", "PFE", "KO", "GE", "XOM", "VZ", "WFC", "C"}, {"GME", "PFE"}, {"GE", "F"}},
-        {"nasdaqt.html", "NASDAQ", {"NVDA", "AAPL", "SIRI", "IMNN"}, {"SMCI", "PLTR", "SIRI", "MSTR"}, {"NVAX", "IMNN", "INTC"}},
-        {"amext.html", "AMEX", {"UAMY"}, {"UAMY"}, {}},
+    const std::vector<SCase> cases {
+        { "nyset.html",
+          "NYSE",
+          { "F", "BAC", "T", "PFE", "KO", "GE", "XOM", "VZ", "WFC", "C" },
+          { "GME", "PFE" },
+          { "GE", "F" } },
+        { "nasdaqt.html",
+          "NASDAQ",
+          { "NVDA", "AAPL", "SIRI", "IMNN" },
+          { "SMCI", "PLTR", "SIRI", "MSTR" },
+          { "NVAX", "IMNN", "INTC" } },
+        { "amext.html", "AMEX", { "UAMY" }, { "UAMY" }, {} },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.page);
-        const SFetched page = Get("market summary", std::string("/cgi-bin/htx.exe/dbcfiles/") + c.page + "?source=core/dbc");
+        const SFetched page =
+            Get("market summary", std::string("/cgi-bin/htx.exe/dbcfiles/") + c.page + "?source=core/dbc");
         ASSERT_EQ(page.m_nStatus, 200) << page.m_strBody;
         const SReadSummary read = ClientReadSummaryPage(page.m_strBody);
         EXPECT_EQ(read.m_strExchange, c.exchange);
@@ -591,9 +604,11 @@ TEST_F(LiveSourceTest, SummariesComeFromTheScreenersByExchange)
 // --check: what the source gives for each symbol, or why not.
 TEST_F(LiveSourceTest, CheckSaysWhatCameBackForEachSymbol)
 {
-    const std::vector<std::string> base{"--source", "yahoo", "--upstream", m_upstream.Url(), "--upstream-rate", "1000"};
+    const std::vector<std::string> base {
+        "--source", "yahoo", "--upstream", m_upstream.Url(), "--upstream-rate", "1000"
+    };
     auto args = base;
-    for (const char* symbol : {"--check", "IBM", "indu", "XYZ", "MMX"})
+    for (const char* symbol : { "--check", "IBM", "indu", "XYZ", "MMX" })
         args.push_back(symbol);
     const SRun some = RunProgram(TAVRIN_SERVICES_PATH, args);
     EXPECT_EQ(some.m_nStatus, 1) << some.m_strErr;
@@ -609,7 +624,7 @@ TEST_F(LiveSourceTest, CheckSaysWhatCameBackForEachSymbol)
         << some.m_strOut;
 
     args = base;
-    for (const char* symbol : {"--check", "IBM", "FMAGX"})
+    for (const char* symbol : { "--check", "IBM", "FMAGX" })
         args.push_back(symbol);
     EXPECT_EQ(RunProgram(TAVRIN_SERVICES_PATH, args).m_nStatus, 0);
 
@@ -618,7 +633,7 @@ TEST_F(LiveSourceTest, CheckSaysWhatCameBackForEachSymbol)
     tooMany.m_strRetryAfter = "600";
     m_upstream.Push("IBM", tooMany);
     args = base;
-    for (const char* symbol : {"--check", "IBM"})
+    for (const char* symbol : { "--check", "IBM" })
         args.push_back(symbol);
     const SRun refused = RunProgram(TAVRIN_SERVICES_PATH, args);
     EXPECT_EQ(refused.m_nStatus, 1);
@@ -631,7 +646,7 @@ TEST_F(LiveSourceTest, CheckSaysWhatCameBackForEachSymbol)
 // summary.
 TEST_F(LiveSourceTest, FinnhubKeepsTheKeySecretAndAnswersWhatItHas)
 {
-    const std::string key = StartFinnhub({"--upstream-rate", "1000"});
+    const std::string key = StartFinnhub({ "--upstream-rate", "1000" });
 
     std::string page = Quotes("AAPL+ZZZZ").m_strBody;
     const auto aapl = ClientReadQuoteRow("AAPL", page);
@@ -666,7 +681,7 @@ TEST_F(LiveSourceTest, FinnhubKeepsTheKeySecretAndAnswersWhatItHas)
     // A key from the environment that Finnhub refuses: said once, never shown.
     const std::string wrong = "wr0ngKeyFromTheEnvironment";
     setenv("TAVRIN_FINNHUB_KEY", wrong.c_str(), 1);
-    Start({"--upstream-rate", "1000", "--cache-seconds", "0"}, "finnhub");
+    Start({ "--upstream-rate", "1000", "--cache-seconds", "0" }, "finnhub");
     Quotes("AAPL");
     Quotes("AAPL+MSFT");
     Stop();
@@ -681,11 +696,11 @@ TEST_F(LiveSourceTest, FinnhubKeepsTheKeySecretAndAnswersWhatItHas)
 // asked again after it; 404 and 403 (a symbol the plan does not cover) are unknown.
 TEST_F(LiveSourceTest, FinnhubBacksOffOnTooManyRequestsAndTakesRefusedSymbolsAsUnknown)
 {
-    StartFinnhub({"--upstream-rate", "1000", "--source-wait", "8"});
+    StartFinnhub({ "--upstream-rate", "1000", "--source-wait", "8" });
     SFakeAnswer tooMany;
     tooMany.m_nStatus = 429;
     m_upstream.Push("finnhub:AAPL", tooMany);
-    for (const auto& [symbol, status] : {std::pair{"GONE", 404}, std::pair{"VOD.L", 403}}) {
+    for (const auto& [symbol, status] : { std::pair { "GONE", 404 }, std::pair { "VOD.L", 403 } }) {
         SFakeAnswer refused;
         refused.m_nStatus = status;
         m_upstream.Push(std::string("finnhub:") + symbol, refused);
@@ -720,10 +735,10 @@ TEST_F(LiveSourceTest, AMissingOrBadKeyStopsTheStart)
 {
     const std::string keyFile = Path("bad.key");
     std::ofstream(keyFile) << "not a key: spaces\n";
-    for (const auto& [args, status] : std::vector<std::pair<std::vector<std::string>, int>>{
-             {{"--source", "finnhub"}, 2},
-             {{"--source", "finnhub", "--api-key-file", keyFile}, 1},
-             {{"--source", "finnhub", "--api-key-file", Path("none.key")}, 1},
+    for (const auto& [args, status] : std::vector<std::pair<std::vector<std::string>, int>> {
+             { { "--source", "finnhub" }, 2 },
+             { { "--source", "finnhub", "--api-key-file", keyFile }, 1 },
+             { { "--source", "finnhub", "--api-key-file", Path("none.key") }, 1 },
          }) {
         const SRun run = RunProgram(TAVRIN_SERVICES_PATH, args);
         EXPECT_EQ(run.m_nStatus, status) << run.m_strErr;

@@ -24,8 +24,9 @@ SProgram Launch(const std::vector<std::string>& args, const std::string& errorPa
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     if (!errorPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{TAVRIN_SERVICES_PATH};
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    std::vector<std::string> all { TAVRIN_SERVICES_PATH };
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -73,15 +74,16 @@ std::string ReadText(const std::string& path)
 
 SRun RunProgram(const std::string& path, const std::vector<std::string>& args)
 {
-    static std::atomic<int> runs{0};
-    const std::string stem = std::filesystem::temp_directory_path().string() + "/tavrin_run_" + std::to_string(getpid()) + "_" + std::to_string(runs++);
+    static std::atomic<int> runs { 0 };
+    const std::string stem = std::filesystem::temp_directory_path().string() + "/tavrin_run_" +
+                             std::to_string(getpid()) + "_" + std::to_string(runs++);
     const std::string outPath = stem + ".out";
     const std::string errPath = stem + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{path};
+    std::vector<std::string> all { path };
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)

@@ -40,9 +40,11 @@ SFinished RunToEnd(const std::vector<std::string>& args)
     const std::string stem = ::testing::TempDir() + "/program_run_" + std::to_string(getpid());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (stem + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (stem + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{TAVRIN_SERVICES_PATH};
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (stem + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (stem + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> all { TAVRIN_SERVICES_PATH };
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -73,14 +75,14 @@ SFinished RunToEnd(const std::vector<std::string>& args)
 
 TEST(ProgramTest, ServesAndStopsCleanlyOnEitherSignal)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
-        SProgram program = Launch({"--base-port", "0", "--quiet", "--seed", "3", "--clock", "2026-12-15 11:05"});
+        SProgram program = Launch({ "--base-port", "0", "--quiet", "--seed", "3", "--clock", "2026-12-15 11:05" });
         ASSERT_GT(program.m_pid, 0);
         const auto ports = ReadPorts(program.m_out);
         ASSERT_EQ(ports.size(), 6u);
-        const SFetched page = Fetch("127.0.0.1", ports.at("quotes and index charts"),
-                                    "/money/quote/qc?symbols=IBM+MSFT", true);
+        const SFetched page =
+            Fetch("127.0.0.1", ports.at("quotes and index charts"), "/money/quote/qc?symbols=IBM+MSFT", true);
         EXPECT_EQ(page.m_nStatus, 200);
         // The same seed and clock give the page the library gives.
         CSimMarket market(3);
@@ -94,14 +96,14 @@ TEST(ProgramTest, ServesAndStopsCleanlyOnEitherSignal)
 
 TEST(ProgramTest, RefusesABadCommandLineAndABadDataFile)
 {
-    SProgram bad = Launch({"--fail-rate", "2"});
+    SProgram bad = Launch({ "--fail-rate", "2" });
     ASSERT_GT(bad.m_pid, 0);
     EXPECT_EQ(WaitExit(bad.m_pid), 2);
     std::fclose(bad.m_out);
 
     const std::string path = ::testing::TempDir() + "/program_quotes.csv";
     std::ofstream(path) << "IBM,112,1,113,111,100\nGE,fifty,1,2,3,4\n";
-    SProgram data = Launch({"--base-port", "0", "--quotes", path});
+    SProgram data = Launch({ "--base-port", "0", "--quotes", path });
     ASSERT_GT(data.m_pid, 0);
     EXPECT_EQ(WaitExit(data.m_pid), 1);
     std::fclose(data.m_out);
@@ -109,13 +111,13 @@ TEST(ProgramTest, RefusesABadCommandLineAndABadDataFile)
 
 TEST(ProgramTest, ASecondProgramOnPortsInUseStopsAndNamesThePort)
 {
-    SProgram first = Launch({"--base-port", "0", "--quiet"});
+    SProgram first = Launch({ "--base-port", "0", "--quiet" });
     ASSERT_GT(first.m_pid, 0);
     const auto ports = ReadPorts(first.m_out);
     ASSERT_EQ(ports.size(), 6u);
     // The market summary's port is the first a program takes.
     const int port = ports.at("market summary");
-    const SFinished second = RunToEnd({"--base-port", std::to_string(port), "--quiet"});
+    const SFinished second = RunToEnd({ "--base-port", std::to_string(port), "--quiet" });
     EXPECT_EQ(second.m_nStatus, 1);
     EXPECT_NE(second.m_strErr.find("port " + std::to_string(port) + " "), std::string::npos) << second.m_strErr;
     EXPECT_NE(second.m_strErr.find("in use"), std::string::npos) << second.m_strErr;

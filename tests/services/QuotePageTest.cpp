@@ -27,9 +27,9 @@ void ExpectSameQuote(const SReadQuote& read, const SQuote& market)
 // after the close, and a Saturday.
 const std::vector<TimePoint>& Moments()
 {
-    static const std::vector<TimePoint> moments{
-        LocalTime(2026, 12, 15, 8, 0),   LocalTime(2026, 12, 15, 9, 30), LocalTime(2026, 12, 15, 11, 5),
-        LocalTime(2026, 12, 15, 15, 59), LocalTime(2026, 12, 15, 17, 0), LocalTime(2026, 12, 19, 12, 0)};
+    static const std::vector<TimePoint> moments { LocalTime(2026, 12, 15, 8, 0),  LocalTime(2026, 12, 15, 9, 30),
+                                                  LocalTime(2026, 12, 15, 11, 5), LocalTime(2026, 12, 15, 15, 59),
+                                                  LocalTime(2026, 12, 15, 17, 0), LocalTime(2026, 12, 19, 12, 0) };
     return moments;
 }
 
@@ -63,14 +63,14 @@ protected:
 
 TEST_F(QuotePageTest, RowsPageReadsAsTheMarketAtEveryMomentOfTheWeek)
 {
-    const std::vector<std::vector<std::string>> cases{
-        {"IBM", "MSFT", "T", "F", "KO"},      // one-letter symbols match early inside markup
-        {"T", "F", "GE", "INDU", "NYA.X"},    // indices in decimals, a dotted symbol
-        {"FMAGX", "COMPX", "IBM"},            // a fund prices once a day
-        {"ibm", "Msft"},                      // the request's spelling is kept
-        {"IBM", "ZQXW", "MSFT"},              // an unknown symbol is left off
-        {"IBM", "IBM"},                       // a symbol twice gets two rows
-        {"$INDU", "INX"},                     // a leading dollar sign
+    const std::vector<std::vector<std::string>> cases {
+        { "IBM", "MSFT", "T", "F", "KO" },   // one-letter symbols match early inside markup
+        { "T", "F", "GE", "INDU", "NYA.X" }, // indices in decimals, a dotted symbol
+        { "FMAGX", "COMPX", "IBM" },         // a fund prices once a day
+        { "ibm", "Msft" },                   // the request's spelling is kept
+        { "IBM", "ZQXW", "MSFT" },           // an unknown symbol is left off
+        { "IBM", "IBM" },                    // a symbol twice gets two rows
+        { "$INDU", "INX" },                  // a leading dollar sign
     };
     bool post = false;
     for (const TimePoint at : Moments()) {
@@ -106,7 +106,7 @@ TEST_F(QuotePageTest, LabelPageReadsAsTheMarketAtEveryMomentOfTheWeek)
 {
     for (const TimePoint at : Moments()) {
         SetClock(at);
-        for (const std::string symbol : {"IBM", "T", "F", "FMAGX", "INDU", "NYA.X", "ibm"}) {
+        for (const std::string symbol : { "IBM", "T", "F", "FMAGX", "INDU", "NYA.X", "ibm" }) {
             SCOPED_TRACE(symbol);
             const SFetched page = Get(ERole::Quote, "/money/quote/qc?symbols=" + symbol);
             ASSERT_EQ(page.m_nStatus, 200);
@@ -118,7 +118,7 @@ TEST_F(QuotePageTest, LabelPageReadsAsTheMarketAtEveryMomentOfTheWeek)
 
 TEST_F(QuotePageTest, UnknownSingleSymbolIsNeverEchoed)
 {
-    for (const std::string symbol : {"ZQXW", "N", "HTML", "404", "No"}) {
+    for (const std::string symbol : { "ZQXW", "N", "HTML", "404", "No" }) {
         SCOPED_TRACE(symbol);
         const SFetched page = Get(ERole::Quote, "/money/quote/qc?symbols=" + symbol);
         ASSERT_TRUE(page.m_bOk);

@@ -27,7 +27,7 @@ CRawConnection::CRawConnection(int port, int receiveBuffer)
         return;
     if (receiveBuffer > 0)
         setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -45,7 +45,7 @@ CRawConnection::~CRawConnection()
 
 int CRawConnection::LocalPort() const
 {
-    sockaddr_in address{};
+    sockaddr_in address {};
     socklen_t length = sizeof address;
     if (m_fd < 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return 0;
@@ -98,7 +98,7 @@ std::optional<std::string> CRawConnection::ReadToEnd(std::chrono::milliseconds w
 
 bool CRawConnection::IsQuiet() const
 {
-    pollfd ready{m_fd, POLLIN | POLLRDHUP, 0};
+    pollfd ready { m_fd, POLLIN | POLLRDHUP, 0 };
     return m_fd >= 0 && poll(&ready, 1, 0) == 0;
 }
 
@@ -116,7 +116,7 @@ bool CRawConnection::Receive(std::chrono::steady_clock::time_point deadline)
 {
     if (m_fd < 0)
         return false;
-    pollfd ready{m_fd, POLLIN, 0};
+    pollfd ready { m_fd, POLLIN, 0 };
     if (poll(&ready, 1, MillisecondsLeft(deadline)) <= 0)
         return false;
     char buffer[16 * 1024];

@@ -8,7 +8,7 @@
 
 TimePoint LocalTime(int year, int month, int day, int hour, int minute)
 {
-    std::tm tm{};
+    std::tm tm {};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;
@@ -23,8 +23,8 @@ SFetched Fetch(const std::string& host, int port, const std::string& target, boo
     httplib::Client client(host, port);
     client.set_url_encode(false);
     client.set_read_timeout(20, 0);
-    const auto result = post ? client.Post(target.c_str(), "", "application/x-www-form-urlencoded")
-                             : client.Get(target.c_str());
+    const auto result =
+        post ? client.Post(target.c_str(), "", "application/x-www-form-urlencoded") : client.Get(target.c_str());
     SFetched fetched;
     if (!result)
         return fetched;
@@ -56,15 +56,15 @@ int ReadMemory(GifFileType* gif, GifByteType* out, int length)
 
 std::optional<SGifInfo> DecodeGif(const std::string& bytes)
 {
-    SMemoryReader reader{&bytes, 0};
+    SMemoryReader reader { &bytes, 0 };
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadMemory, &error);
     if (!gif)
         return std::nullopt;
     std::optional<SGifInfo> info;
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount == 1 &&
-        gif->SavedImages[0].ImageDesc.Width == gif->SWidth && gif->SavedImages[0].ImageDesc.Height == gif->SHeight)
-        info = SGifInfo{gif->SWidth, gif->SHeight};
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount == 1 && gif->SavedImages[0].ImageDesc.Width == gif->SWidth &&
+        gif->SavedImages[0].ImageDesc.Height == gif->SHeight)
+        info = SGifInfo { gif->SWidth, gif->SHeight };
     DGifCloseFile(gif, &error);
     return info;
 }

@@ -49,5 +49,5 @@ protected:
     std::shared_ptr<CSimMarket> m_market;
     std::unique_ptr<CServices> m_services;
     std::ostringstream m_log;
-    std::atomic<TimePoint::rep> m_clock{0};
+    std::atomic<TimePoint::rep> m_clock { 0 };
 };

@@ -12,9 +12,9 @@ namespace {
 
 const std::vector<TimePoint>& Moments()
 {
-    static const std::vector<TimePoint> moments{LocalTime(2026, 12, 15, 8, 0), LocalTime(2026, 12, 15, 9, 30),
-                                                LocalTime(2026, 12, 15, 12, 41), LocalTime(2026, 12, 15, 16, 0),
-                                                LocalTime(2026, 12, 20, 10, 0), LocalTime(1999, 3, 1, 10, 0)};
+    static const std::vector<TimePoint> moments { LocalTime(2026, 12, 15, 8, 0),   LocalTime(2026, 12, 15, 9, 30),
+                                                  LocalTime(2026, 12, 15, 12, 41), LocalTime(2026, 12, 15, 16, 0),
+                                                  LocalTime(2026, 12, 20, 10, 0),  LocalTime(1999, 3, 1, 10, 0) };
     return moments;
 }
 
@@ -29,7 +29,7 @@ TEST(SimMarketTest, SameSeedAndClockGiveTheSamePagesWhateverWasAskedBefore)
     b.QuoteOf("MSFT", LocalTime(2027, 6, 1, 12, 0));
     bool differs = false;
     for (const TimePoint at : Moments()) {
-        for (const std::string symbol : {"IBM", "T", "INDU", "FMAGX"}) {
+        for (const std::string symbol : { "IBM", "T", "INDU", "FMAGX" }) {
             SCOPED_TRACE(symbol);
             const SQuote qa = *a.QuoteOf(symbol, at);
             const SQuote qb = *b.QuoteOf(symbol, at);
@@ -111,7 +111,7 @@ TEST(SimMarketTest, UniverseHasPlausibleUniqueSymbolsOnEveryExchange)
         for (char c : i.m_strName)
             EXPECT_FALSE(c >= 'a' && c <= 'z') << i.m_strName;
         if (i.m_listing != EListing::Index) {
-            for (const char* exchange : {"NYSE", "NASDAQ", "AMEX"})
+            for (const char* exchange : { "NYSE", "NASDAQ", "AMEX" })
                 EXPECT_EQ(i.m_strName.find(exchange), std::string::npos) << i.m_strName;
         }
     }
@@ -120,6 +120,6 @@ TEST(SimMarketTest, UniverseHasPlausibleUniqueSymbolsOnEveryExchange)
     EXPECT_GE(counts[EListing::AMEX], 10);
     EXPECT_GE(counts[EListing::Fund], 5);
     EXPECT_EQ(counts[EListing::Index], 10);
-    for (const char* index : {"COMPX", "INDU", "NYA.X", "INX", "XAX.X", "OEX", "IUX", "MMX", "VLE.X", "WSX.X"})
+    for (const char* index : { "COMPX", "INDU", "NYA.X", "INX", "XAX.X", "OEX", "IUX", "MMX", "VLE.X", "WSX.X" })
         EXPECT_TRUE(symbols.count(index)) << index;
 }

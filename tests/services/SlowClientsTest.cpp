@@ -34,9 +34,9 @@ TEST(SlowClientsTest, OrdinaryRequestsAreAnsweredWhileTwoHundredClientsDripTheir
 {
     // Shorter than the default deadline, to keep the test short.
     constexpr auto kDeadline = 3s;
-    SProgram program = Launch({"--base-port", "0", "--quiet", "--request-timeout", "3"});
+    SProgram program = Launch({ "--base-port", "0", "--quiet", "--request-timeout", "3" });
     ASSERT_GT(program.m_pid, 0);
-    SProgramReaper reaper{program};
+    SProgramReaper reaper { program };
     const auto ports = ReadPorts(program.m_out);
     const auto quotePort = ports.find("quotes and index charts");
     ASSERT_NE(quotePort, ports.end());
@@ -105,7 +105,8 @@ TEST(SlowClientsTest, OrdinaryRequestsAreAnsweredWhileTwoHundredClientsDripTheir
     // Soon after it, each has had a 408 and the end of its connection.
     for (std::size_t i = 0; i < slow.size(); ++i) {
         const auto limit = slow[i].m_begun + kDeadline + 2s;
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
         const auto end = slow[i].m_connection->ReadToEnd(std::max(rest, 0ms));
         ASSERT_TRUE(end) << "slow client " << i << " still connected";
         EXPECT_EQ(StatusOf(*end), 408) << "slow client " << i;

@@ -25,7 +25,7 @@ void ExpectSameRows(const std::vector<SReadSummaryRow>& read, const std::vector<
 
 } // namespace
 
-class SummaryPageTest : public CServicesTest {};
+class SummaryPageTest : public CServicesTest { };
 
 TEST_F(SummaryPageTest, EachExchangePageReadsAsTheMarketsTopTens)
 {
@@ -33,11 +33,11 @@ TEST_F(SummaryPageTest, EachExchangePageReadsAsTheMarketsTopTens)
         const char* page;
         EListing exchange;
     };
-    const std::vector<SCase> cases{{"nyset.html", EListing::NYSE},
-                                   {"nasdaqt.html", EListing::NASDAQ},
-                                   {"amext.html", EListing::AMEX}};
-    for (const TimePoint at : {LocalTime(2026, 12, 15, 8, 0), LocalTime(2026, 12, 15, 11, 5),
-                               LocalTime(2026, 12, 15, 17, 0)}) {
+    const std::vector<SCase> cases { { "nyset.html", EListing::NYSE },
+                                     { "nasdaqt.html", EListing::NASDAQ },
+                                     { "amext.html", EListing::AMEX } };
+    for (const TimePoint at :
+         { LocalTime(2026, 12, 15, 8, 0), LocalTime(2026, 12, 15, 11, 5), LocalTime(2026, 12, 15, 17, 0) }) {
         SetClock(at);
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.page);
@@ -46,7 +46,7 @@ TEST_F(SummaryPageTest, EachExchangePageReadsAsTheMarketsTopTens)
             ASSERT_EQ(page.m_nStatus, 200);
             EXPECT_NE(page.m_strBody.find("Market Summary"), std::string::npos);
             const std::string name = ListingName(c.exchange);
-            for (const char* other : {"NYSE", "NASDAQ", "AMEX"})
+            for (const char* other : { "NYSE", "NASDAQ", "AMEX" })
                 EXPECT_EQ(page.m_strBody.find(other) != std::string::npos, name == other) << other;
 
             const SReadSummary read = ClientReadSummaryPage(page.m_strBody);

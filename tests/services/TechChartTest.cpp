@@ -5,7 +5,7 @@
 #include "tests/services/ClientReading.h"
 #include "tests/services/ServiceFixture.h"
 
-class TechChartTest : public CServicesTest {};
+class TechChartTest : public CServicesTest { };
 
 TEST_F(TechChartTest, PageLinksImagesTheClientKeepsAndTheServerServes)
 {
@@ -16,14 +16,14 @@ TEST_F(TechChartTest, PageLinksImagesTheClientKeepsAndTheServerServes)
     };
     const std::string defaults = "&type=Bar&size=640x480&moving1=50%20day&moving2=100%20day&moving3=200%20day"
                                  "&time=6%20months";
-    const std::vector<SCase> cases{
-        {"IBM", "&chart=sto&sto=15-1-5-5", 3},
-        {"ibm", "&chart=rsi&rsi=14", 3},
-        {"T", "&Name=logscale&chart=vol", 2},
-        {"MSFT", "&chart=macd&macd=8-17-9", 3},
-        {"F", "&chart=roc&roc=3-15", 3},
-        {"INDU", "&chart=obv", 3},
-        {"FMAGX", "&chart=", 2},
+    const std::vector<SCase> cases {
+        { "IBM", "&chart=sto&sto=15-1-5-5", 3 },
+        { "ibm", "&chart=rsi&rsi=14", 3 },
+        { "T", "&Name=logscale&chart=vol", 2 },
+        { "MSFT", "&chart=macd&macd=8-17-9", 3 },
+        { "F", "&chart=roc&roc=3-15", 3 },
+        { "INDU", "&chart=obv", 3 },
+        { "FMAGX", "&chart=", 2 },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + c.settings);
@@ -51,9 +51,9 @@ TEST_F(TechChartTest, PageLinksImagesTheClientKeepsAndTheServerServes)
 TEST_F(TechChartTest, BadSettingsAndUnknownSymbolsGetNoPageTheClientWouldSave)
 {
     for (const std::string query :
-         {"symbol=ZQXW&type=Bar", "symbol=IBM&type=Pie", "symbol=IBM&moving1=7%20weeks", "symbol=IBM&time=200%20months",
-          "symbol=IBM&chart=sto&sto=1-2", "symbol=IBM&chart=macd&macd=25-12-9", "symbol=IBM&chart=zig",
-          "symbol=IBM&size=99999x1", "type=Bar", "symbol=%3Cscript%3E"}) {
+         { "symbol=ZQXW&type=Bar", "symbol=IBM&type=Pie", "symbol=IBM&moving1=7%20weeks",
+           "symbol=IBM&time=200%20months", "symbol=IBM&chart=sto&sto=1-2", "symbol=IBM&chart=macd&macd=25-12-9",
+           "symbol=IBM&chart=zig", "symbol=IBM&size=99999x1", "type=Bar", "symbol=%3Cscript%3E" }) {
         SCOPED_TRACE(query);
         const SFetched page = Get(ERole::TechChart, "/cgi-bin/askcharts.pl?" + query);
         ASSERT_TRUE(page.m_bOk);
@@ -66,10 +66,9 @@ TEST_F(TechChartTest, BadSettingsAndUnknownSymbolsGetNoPageTheClientWouldSave)
 
 TEST(TechChartQueryTest, CountsReadWithOrWithoutTheirUnit)
 {
-    const auto request =
-        ParseTechChartQuery("symbol=IBM&moving1=50%20days&moving2=100day&moving3=30&time=1%20month");
+    const auto request = ParseTechChartQuery("symbol=IBM&moving1=50%20days&moving2=100day&moving3=30&time=1%20month");
     ASSERT_TRUE(request) << request.error();
-    EXPECT_EQ(request->m_movingAverages, (std::array<int, 3>{50, 100, 30}));
+    EXPECT_EQ(request->m_movingAverages, (std::array<int, 3> { 50, 100, 30 }));
     EXPECT_EQ(request->m_nMonths, 1);
     EXPECT_FALSE(ParseTechChartQuery("symbol=IBM&moving1=day"));
     EXPECT_FALSE(ParseTechChartQuery("symbol=IBM&time=months"));
@@ -81,10 +80,10 @@ TEST(TechImagePathTest, AddressesCarryEverythingNeededToDrawTheImageAgain)
                                              "&moving3=&time=18%20months&Name=logscale&chart=sto&sto=13-5-7-7");
     ASSERT_TRUE(request) << request.error();
     EXPECT_EQ(request->m_type, EChartType::Candle);
-    EXPECT_EQ(request->m_movingAverages, (std::array<int, 3>{0, 20, 0}));
+    EXPECT_EQ(request->m_movingAverages, (std::array<int, 3> { 0, 20, 0 }));
     EXPECT_EQ(request->m_nMonths, 18);
     EXPECT_TRUE(request->m_bLogScale);
-    EXPECT_EQ(request->m_params, (std::vector<int>{13, 5, 7, 7}));
+    EXPECT_EQ(request->m_params, (std::vector<int> { 13, 5, 7, 7 }));
     for (const STechImage& image : TechImagesOf(*request)) {
         const std::string path = TechImagePath(image);
         SCOPED_TRACE(path);

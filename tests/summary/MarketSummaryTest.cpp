@@ -87,7 +87,7 @@ void PrintTo(const CPageCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SummaryPageTest : public testing::TestWithParam<CPageCase> {};
+class SummaryPageTest : public testing::TestWithParam<CPageCase> { };
 
 // Each page is read after a full page of another exchange, so what the case expects
 // shows that every list was replaced; the page is followed in memory by text that only
@@ -129,62 +129,94 @@ const std::string kHeadingOnly = "<HTML>Market Summary<H3>Top 10 NYSE Volume Lea
 INSTANTIATE_TEST_SUITE_P(
     Pages, SummaryPageTest,
     testing::Values(
-        CPageCase{ "FullPageOfThreeSections", SummaryPage("NYSE", ThreeSections("NYSE")), "NYSE", Lines(kV),
-            Lines(kG), Lines(kL) },
-        CPageCase{ "ShortSectionEndsAtTheNextHeading", SummaryPage("NASDAQ", ThreeSections("NASDAQ", 10, 8)),
-            "NASDAQ", Lines(kV), Lines(kG, 8), Lines(kL) },
-        CPageCase{ "ShortLastSectionEndsWithThePage", SummaryPage("AMEX", ThreeSections("AMEX", 10, 10, 7)), "AMEX",
-            Lines(kV), Lines(kG), Lines(kL, 7) },
-        CPageCase{ "TenRowsOfALongerSection", SummaryPage("NYSE", ThreeSections("NYSE", 12)), "NYSE", Lines(kV),
-            Lines(kG), Lines(kL) },
-        CPageCase{ "SymbolCutAtADot",
-            SummaryPage("NYSE",
-                SummarySection("Top 10 NYSE Volume Leaders",
-                    { { "BRK.A", "250", "+2", "+0.8%", "1,000" }, { "BF.B", "40 1/8", "-1/8", "-0.3%", "900" } })),
-            "NYSE", { "BRK|250|+2|+0.8%|1,000", "BF|40 1/8|-1/8|-0.3%|900" }, {}, {} },
-        CPageCase{ "ValuesWithBlanksAroundThem",
-            SummaryPage("NYSE",
-                SummarySection("Top 10 NYSE Percentage Gainers",
-                    { { "IBM", "  112 3/8 ", "\t+1 1/4  ", "  +1.12%\t", " 6,200,100  " },
-                        { "GE", "   ", " ", "\n", "  " } })),
-            "NYSE", {}, { "IBM|112 3/8|+1 1/4|+1.12%|6,200,100", "GE||||" }, {} },
-        CPageCase{ "UnchangedChangeWithoutSign",
-            SummaryPage("AMEX",
-                SummarySection("Top 10 AMEX Percentage Losers",
-                    { { "T", "30", "0", "0.00%", "500" }, { "F", "12", "unch", "0%", "7" } })),
-            "AMEX", {}, {}, { "T|30|0|0.00%|500", "F|12|unch|0%|7" } },
-        CPageCase{ "NoExchangeNamed",
-            SummaryPage("at the close", SummarySection("Top 10 Volume Leaders", RowTexts("V", 10))), "", {}, {},
+        CPageCase { "FullPageOfThreeSections", SummaryPage("NYSE", ThreeSections("NYSE")), "NYSE", Lines(kV), Lines(kG),
+                    Lines(kL) },
+        CPageCase { "ShortSectionEndsAtTheNextHeading", SummaryPage("NASDAQ", ThreeSections("NASDAQ", 10, 8)), "NASDAQ",
+                    Lines(kV), Lines(kG, 8), Lines(kL) },
+        CPageCase { "ShortLastSectionEndsWithThePage", SummaryPage("AMEX", ThreeSections("AMEX", 10, 10, 7)), "AMEX",
+                    Lines(kV), Lines(kG), Lines(kL, 7) },
+        CPageCase { "TenRowsOfALongerSection", SummaryPage("NYSE", ThreeSections("NYSE", 12)), "NYSE", Lines(kV),
+                    Lines(kG), Lines(kL) },
+        CPageCase { "SymbolCutAtADot",
+                    SummaryPage("NYSE", SummarySection("Top 10 NYSE Volume Leaders",
+                                                       { { "BRK.A", "250", "+2", "+0.8%", "1,000" },
+                                                         { "BF.B", "40 1/8", "-1/8", "-0.3%", "900" } })),
+                    "NYSE",
+                    { "BRK|250|+2|+0.8%|1,000", "BF|40 1/8|-1/8|-0.3%|900" },
+                    {},
+                    {} },
+        CPageCase {
+            "ValuesWithBlanksAroundThem",
+            SummaryPage("NYSE", SummarySection("Top 10 NYSE Percentage Gainers",
+                                               { { "IBM", "  112 3/8 ", "\t+1 1/4  ", "  +1.12%\t", " 6,200,100  " },
+                                                 { "GE", "   ", " ", "\n", "  " } })),
+            "NYSE",
+            {},
+            { "IBM|112 3/8|+1 1/4|+1.12%|6,200,100", "GE||||" },
             {} },
-        CPageCase{ "HeadingsMissing", SummaryPage("AMEX at the close", "<TABLE>" + SummaryRow(kV[0]) + "</TABLE>"),
-            "AMEX", {}, {}, {} },
-        CPageCase{ "OneHeadingMissing",
-            SummaryPage("NYSE",
-                Section("NYSE", "Volume Leaders", kV) + Section("NYSE", "Percentage Losers", kL)),
-            "NYSE", Lines(kV), {}, Lines(kL) },
-        CPageCase{ "NysePageMentioningNasdaq",
-            SummaryPage("NYSE rose while NASDAQ fell", ThreeSections("NYSE")), "NYSE", Lines(kV), Lines(kG),
+        CPageCase {
+            "UnchangedChangeWithoutSign",
+            SummaryPage("AMEX", SummarySection("Top 10 AMEX Percentage Losers", { { "T", "30", "0", "0.00%", "500" },
+                                                                                  { "F", "12", "unch", "0%", "7" } })),
+            "AMEX",
+            {},
+            {},
+            { "T|30|0|0.00%|500", "F|12|unch|0%|7" } },
+        CPageCase { "NoExchangeNamed",
+                    SummaryPage("at the close", SummarySection("Top 10 Volume Leaders", RowTexts("V", 10))),
+                    "",
+                    {},
+                    {},
+                    {} },
+        CPageCase { "HeadingsMissing",
+                    SummaryPage("AMEX at the close", "<TABLE>" + SummaryRow(kV[0]) + "</TABLE>"),
+                    "AMEX",
+                    {},
+                    {},
+                    {} },
+        CPageCase {
+            "OneHeadingMissing",
+            SummaryPage("NYSE", Section("NYSE", "Volume Leaders", kV) + Section("NYSE", "Percentage Losers", kL)),
+            "NYSE",
+            Lines(kV),
+            {},
             Lines(kL) },
-        CPageCase{ "HeadingsOfTwoExchangesReadTheFirstInOrder",
-            SummaryPage("NYSE and NASDAQ",
-                SummarySection("Top 10 NYSE Volume Leaders", RowTexts("N", 10)) + ThreeSections("NASDAQ")),
-            "NASDAQ", Lines(kV), Lines(kG), Lines(kL) },
+        CPageCase { "NysePageMentioningNasdaq", SummaryPage("NYSE rose while NASDAQ fell", ThreeSections("NYSE")),
+                    "NYSE", Lines(kV), Lines(kG), Lines(kL) },
+        CPageCase { "HeadingsOfTwoExchangesReadTheFirstInOrder",
+                    SummaryPage("NYSE and NASDAQ", SummarySection("Top 10 NYSE Volume Leaders", RowTexts("N", 10)) +
+                                                       ThreeSections("NASDAQ")),
+                    "NASDAQ", Lines(kV), Lines(kG), Lines(kL) },
         // Cut pages: nothing is read from beyond the text given.
-        CPageCase{ "TickerAtTheVeryEnd", kHeadingOnly + "<A NAME=TICKER=", "NYSE", {}, {}, {} },
-        CPageCase{ "NoBracketAfterTicker", kHeadingOnly + "<A NAME=TICKER=IBM", "NYSE", {}, {}, {} },
+        CPageCase { "TickerAtTheVeryEnd", kHeadingOnly + "<A NAME=TICKER=", "NYSE", {}, {}, {} },
+        CPageCase { "NoBracketAfterTicker", kHeadingOnly + "<A NAME=TICKER=IBM", "NYSE", {}, {}, {} },
         // A value that ends the page without its "<" runs to the end, as in the other
         // readers.
-        CPageCase{ "ValueAtTheVeryEnd", kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112 3/8 ", "NYSE",
-            { "IBM|112 3/8|||" }, {}, {} },
-        CPageCase{ "VolumeEndsThePage",
-            kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112</FONT><font color=x> +1</font>"
-                           "<font color=x>+1%</font><FONT SIZE=-1>6,200",
-            "NYSE", { "IBM|112|+1|+1%|6,200" }, {}, {} },
-        CPageCase{ "MarkerAtTheVeryEnd",
-            kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112</FONT><font color=", "NYSE",
-            { "IBM|112|||" }, {}, {} },
-        CPageCase{ "NoBlankAfterMarker", kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1", "NYSE",
-            { "IBM||||" }, {}, {} }),
+        CPageCase { "ValueAtTheVeryEnd",
+                    kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112 3/8 ",
+                    "NYSE",
+                    { "IBM|112 3/8|||" },
+                    {},
+                    {} },
+        CPageCase { "VolumeEndsThePage",
+                    kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112</FONT><font color=x> +1</font>"
+                                   "<font color=x>+1%</font><FONT SIZE=-1>6,200",
+                    "NYSE",
+                    { "IBM|112|+1|+1%|6,200" },
+                    {},
+                    {} },
+        CPageCase { "MarkerAtTheVeryEnd",
+                    kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1> 112</FONT><font color=",
+                    "NYSE",
+                    { "IBM|112|||" },
+                    {},
+                    {} },
+        CPageCase { "NoBlankAfterMarker",
+                    kHeadingOnly + "<A HREF=TICKER=IBM>IBM</A><FONT SIZE=-1",
+                    "NYSE",
+                    { "IBM||||" },
+                    {},
+                    {} }),
     [](const testing::TestParamInfo<CPageCase>& param) { return std::string(param.param.name); });
 
 // --- one section ------------------------------------------------------------------------
@@ -196,19 +228,20 @@ TEST(ParseSummarySection, ReadsRowsInPassesAppendingToTheListGiven)
         std::string text;
         CLines expected; // after the entry "OLD" already in the list
     } cases[] = {
-        { "TenRowsAtMost", SummarySection("x", RowTexts("V", 12)), [] {
-             CLines lines = Lines(RowTexts("V", 12), 10);
-             lines.insert(lines.begin(), "OLD||||");
-             return lines;
-         }() },
+        { "TenRowsAtMost", SummarySection("x", RowTexts("V", 12)),
+          [] {
+              CLines lines = Lines(RowTexts("V", 12), 10);
+              lines.insert(lines.begin(), "OLD||||");
+              return lines;
+          }() },
         { "ValuesBeforeAnySymbolAreDropped", "<FONT SIZE=-1> 5</FONT>", { "OLD||||" } },
         { "RowWithoutLettersMakesNoEntry",
-            SummaryRow({ "123", "1", "+1", "+1%", "1" }) + SummaryRow({ "IBM", "2", "-2", "-2%", "2" }),
-            { "OLD||||", "IBM|2|-2|-2%|2" } },
+          SummaryRow({ "123", "1", "+1", "+1%", "1" }) + SummaryRow({ "IBM", "2", "-2", "-2%", "2" }),
+          { "OLD||||", "IBM|2|-2|-2%|2" } },
         { "ValuesWithoutASymbolGoToTheLastEntry",
-            SummaryRow({ "IBM", "2", "-2", "-2%", "2" }) +
-                "<FONT SIZE=-1> 7</FONT><font color=x> +3</font><font color=x>+3%</font><FONT SIZE=-1>8</FONT>",
-            { "OLD||||", "IBM|7|+3|+3%|8" } },
+          SummaryRow({ "IBM", "2", "-2", "-2%", "2" }) +
+              "<FONT SIZE=-1> 7</FONT><font color=x> +3</font><font color=x>+3%</font><FONT SIZE=-1>8</FONT>",
+          { "OLD||||", "IBM|7|+3|+3%|8" } },
         { "LettersEndTheSymbol", SummaryRow({ "IBM2", "2", "-2", "-2%", "2" }), { "OLD||||", "IBM|2|-2|-2%|2" } },
     };
     for (const auto& c : cases) {

@@ -40,7 +40,7 @@ TEST_F(SummaryRequestTest, EachKindAsksTheSummaryServerForItsPage)
     } cases[] = {
         { kSummaryNYSE, "http://summary.example:8610/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc", "NYSE" },
         { kSummaryNASDAQ, "http://summary.example:8610/cgi-bin/htx.exe/dbcfiles/nasdaqt.html?source=core/dbc",
-            "NASDAQ" },
+          "NASDAQ" },
         { kSummaryAMEX, "http://summary.example:8610/cgi-bin/htx.exe/dbcfiles/amext.html?source=core/dbc", "AMEX" },
     };
     for (const auto& c : cases) {
@@ -76,8 +76,13 @@ TEST(SummaryKindOf, ExchangeNamesInAnyCase)
         const char* name;
         int kind;
     } cases[] = {
-        { "nyse", kSummaryNYSE }, { "Nasdaq", kSummaryNASDAQ }, { "AMEX", kSummaryAMEX }, { "", -1 },
-        { "NYS", -1 }, { "NYSEX", -1 }, { "LSE", -1 },
+        { "nyse", kSummaryNYSE },
+        { "Nasdaq", kSummaryNASDAQ },
+        { "AMEX", kSummaryAMEX },
+        { "", -1 },
+        { "NYS", -1 },
+        { "NYSEX", -1 },
+        { "LSE", -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(SummaryKindOf(c.name), c.kind) << c.name;

@@ -34,9 +34,9 @@ std::string EntryRow(const char* prefix, int i)
 {
     static const char* const kChanges[] = { "+1/2", "-3/8", "0" };
     static const int kImages[] = { 2, 1, 0 };
-    return prefix + std::string(1, static_cast<char>('A' + i)) + "|" + std::to_string(10 + i) + "|" +
-           kChanges[i % 3] + "|" + std::to_string(i) + "%|" + std::to_string(1000 * (i + 1)) + "|" +
-           std::to_string(kImages[i % 3]) + " entry";
+    return prefix + std::string(1, static_cast<char>('A' + i)) + "|" + std::to_string(10 + i) + "|" + kChanges[i % 3] +
+           "|" + std::to_string(i) + "%|" + std::to_string(1000 * (i + 1)) + "|" + std::to_string(kImages[i % 3]) +
+           " entry";
 }
 
 std::string Heading(const char* text)
@@ -50,7 +50,7 @@ class SummaryRowsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::tm at{};
+        std::tm at {};
         at.tm_year = 2026 - 1900;
         at.tm_mon = 11;
         at.tm_mday = 15;
@@ -75,7 +75,7 @@ TEST_F(SummaryRowsTest, FullListsGiveFortyTwoRowsUnderTheirHeadings)
     Fill(summary.m_arrLosers, "L", 10);
 
     std::vector<std::string> expected = { Heading("NYSE ( As of 09:05:07 )"), Heading("Top 10 Volume"),
-        Heading("   Leaders   "), kEmpty };
+                                          Heading("   Leaders   "), kEmpty };
     const struct {
         const char* prefix;
         const char* heading;
@@ -102,9 +102,18 @@ TEST_F(SummaryRowsTest, EmptyListsKeepTheTwelveRowLayout)
     std::vector<std::string> shown;
     for (const CSummaryRow& row : SummaryRows(summary))
         shown.push_back(Shown(row));
-    const std::vector<std::string> expected = { Heading("AMEX ( As of 09:05:07 )"), Heading("Top 10 Volume"),
-        Heading("   Leaders   "), kEmpty, kEmpty, Heading("Top 10 Pct"), Heading("   Gainers   "), kEmpty, kEmpty,
-        Heading("Top 10 Pct"), Heading("   Losers   "), kEmpty };
+    const std::vector<std::string> expected = { Heading("AMEX ( As of 09:05:07 )"),
+                                                Heading("Top 10 Volume"),
+                                                Heading("   Leaders   "),
+                                                kEmpty,
+                                                kEmpty,
+                                                Heading("Top 10 Pct"),
+                                                Heading("   Gainers   "),
+                                                kEmpty,
+                                                kEmpty,
+                                                Heading("Top 10 Pct"),
+                                                Heading("   Losers   "),
+                                                kEmpty };
     EXPECT_EQ(shown, expected);
 }
 
@@ -114,7 +123,7 @@ TEST(ChangeImage, UpForPlusDownForMinusElseUnchanged)
         const char* change;
         int image;
     } cases[] = {
-        { "+1 1/4", kImageUp }, { "-3/8", kImageDown }, { "0", kImageUnchanged }, { "", kImageUnchanged },
+        { "+1 1/4", kImageUp },      { "-3/8", kImageDown },     { "0", kImageUnchanged }, { "", kImageUnchanged },
         { "unch", kImageUnchanged }, { "1/2", kImageUnchanged }, { "-+1", kImageUp },
     };
     for (const auto& c : cases)

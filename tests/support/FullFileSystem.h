@@ -42,7 +42,7 @@ public:
 
     long FreeBytes() const
     {
-        struct statvfs info {};
+        struct statvfs info { };
         statvfs(Path().c_str(), &info);
         return static_cast<long>(info.f_bavail * info.f_frsize);
     }

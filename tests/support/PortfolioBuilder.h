@@ -34,7 +34,8 @@ inline std::unique_ptr<CTradeInf> MakeTrade(const CTradeSpec& spec)
     return trade;
 }
 
-//   CPortfolioBuilder(doc).Ticker("IBM").Quote("12 1/2", "+1/4").Band("15", "").Trade({ "01/02/98", kBuy, "10", "100" })
+//   CPortfolioBuilder(doc).Ticker("IBM").Quote("12 1/2", "+1/4").Band("15", "").Trade({ "01/02/98", kBuy, "10", "100"
+//   })
 //       .Ticker("GE");
 class CPortfolioBuilder {
 public:

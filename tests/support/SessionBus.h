@@ -39,7 +39,9 @@ public:
         std::ofstream(config)
             << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=" << m_folder << "</listen>\n"
+               "<busconfig>\n  <type>session</type>\n  <listen>unix:dir="
+            << m_folder
+            << "</listen>\n"
                "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
         int pipeEnds[2];
@@ -52,9 +54,9 @@ public:
         // The daemon prints its address on standard output.
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         const std::string configArg = "--config-file=" + config;
-        char* argv[] = { const_cast<char*>("dbus-daemon"), const_cast<char*>(configArg.c_str()),
-            const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"), const_cast<char*>("--print-address"),
-            nullptr };
+        char* argv[] = { const_cast<char*>("dbus-daemon"),     const_cast<char*>(configArg.c_str()),
+                         const_cast<char*>("--nofork"),        const_cast<char*>("--nopidfile"),
+                         const_cast<char*>("--print-address"), nullptr };
         const int spawned = posix_spawnp(&m_pid, "dbus-daemon", &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);

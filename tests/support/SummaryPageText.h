@@ -18,11 +18,19 @@ struct CSummaryRowText {
 // One row; the values are written exactly as given, blanks and all.
 inline std::string SummaryRow(const CSummaryRowText& row)
 {
-    return "<TR><TD><A HREF=\"/quote?TICKER=" + row.symbol + "\">" + row.symbol + "</A></TD>"
-           "<TD ALIGN=RIGHT><FONT SIZE=-1> " + row.last + "</FONT></TD>"
-           "<TD ALIGN=RIGHT><font color=blue> " + row.change + "</font></TD>"
-           "<TD ALIGN=RIGHT><font color=blue>" + row.pct + "</font></TD>"
-           "<TD ALIGN=RIGHT><FONT SIZE=-1>" + row.volume + "</FONT></TD></TR>\n";
+    return "<TR><TD><A HREF=\"/quote?TICKER=" + row.symbol + "\">" + row.symbol +
+           "</A></TD>"
+           "<TD ALIGN=RIGHT><FONT SIZE=-1> " +
+           row.last +
+           "</FONT></TD>"
+           "<TD ALIGN=RIGHT><font color=blue> " +
+           row.change +
+           "</font></TD>"
+           "<TD ALIGN=RIGHT><font color=blue>" +
+           row.pct +
+           "</font></TD>"
+           "<TD ALIGN=RIGHT><FONT SIZE=-1>" +
+           row.volume + "</FONT></TD></TR>\n";
 }
 
 // A heading and its rows.
@@ -43,7 +51,7 @@ inline std::vector<CSummaryRowText> RowTexts(const std::string& prefix, int coun
     std::vector<CSummaryRowText> rows;
     for (int i = 0; i < count; ++i)
         rows.push_back({ prefix + static_cast<char>('A' + i), std::to_string(20 + i) + " 1/2", kChanges[i % 3],
-            kPcts[i % 3], std::to_string(i + 1) + ",000,000" });
+                         kPcts[i % 3], std::to_string(i + 1) + ",000,000" });
     return rows;
 }
 
@@ -59,7 +67,7 @@ inline std::string SummaryPage(const std::string& introduction, const std::strin
 inline std::string FullSummaryPage(const std::string& exchange)
 {
     return SummaryPage(exchange + " at the close",
-        SummarySection("Top 10 " + exchange + " Volume Leaders", RowTexts("V", 10)) +
-            SummarySection("Top 10 " + exchange + " Percentage Gainers", RowTexts("G", 10)) +
-            SummarySection("Top 10 " + exchange + " Percentage Losers", RowTexts("L", 10)));
+                       SummarySection("Top 10 " + exchange + " Volume Leaders", RowTexts("V", 10)) +
+                           SummarySection("Top 10 " + exchange + " Percentage Gainers", RowTexts("G", 10)) +
+                           SummarySection("Top 10 " + exchange + " Percentage Losers", RowTexts("L", 10)));
 }

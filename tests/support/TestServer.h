@@ -87,8 +87,12 @@ public:
 private:
     void Record(const httplib::Request& request)
     {
-        CSeenRequest seen{request.method, request.target, request.body, request.get_header_value("User-Agent"),
-                          request.get_header_value("Content-Length"), request.get_header_value("Cache-Control")};
+        CSeenRequest seen { request.method,
+                            request.target,
+                            request.body,
+                            request.get_header_value("User-Agent"),
+                            request.get_header_value("Content-Length"),
+                            request.get_header_value("Cache-Control") };
         {
             std::lock_guard lock(m_lock);
             m_seen.push_back(std::move(seen));
@@ -127,7 +131,8 @@ inline std::string QuoteRowsPage(const std::string& symbols)
     for (;;) {
         const size_t plus = symbols.find('+', start);
         const std::string symbol = symbols.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-        page += "<TR><TD>" + symbol + "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
+        page += "<TR><TD>" + symbol +
+                "</TD><TD ALIGN=L>n</TD><TD ALIGN=R>t</TD><TD ALIGN=R>3</TD><TD ALIGN=R>1</TD>"
                 "<TD ALIGN=R>2</TD><TD ALIGN=R><FONT COLOR=g>+1</FONT></TD><TD ALIGN=R>7,000</TD></TR>";
         if (plus == std::string::npos)
             break;

@@ -19,8 +19,8 @@ TEST(TradeText, DigitsAndDayField)
         EXPECT_EQ(DigitsToInt(text), value) << text;
 
     const std::pair<const char*, const char*> days[] = {
-        { "05/14/97", "14" }, { "5/7/97", "7" }, { "5/7", "7" }, { "5/x7y/97", "7" }, { "05 14 97", "14" },
-        { "0514", "4" }, { "", "" },
+        { "05/14/97", "14" }, { "5/7/97", "7" }, { "5/7", "7" }, { "5/x7y/97", "7" },
+        { "05 14 97", "14" }, { "0514", "4" },   { "", "" },
     };
     for (const auto& [date, day] : days)
         EXPECT_EQ(DayField(date).str(), day) << date;
@@ -54,7 +54,7 @@ const CDateCase kDateCases[] = {
     { "SameDayBuyBeforeSell", { "05/14/97", kBuy }, { "05/14/97", kSell } },
 };
 
-class CompareTradeDatesTest : public ::testing::TestWithParam<CDateCase> {};
+class CompareTradeDatesTest : public ::testing::TestWithParam<CDateCase> { };
 
 TEST_P(CompareTradeDatesTest, OrdersBothWays)
 {
@@ -65,7 +65,7 @@ TEST_P(CompareTradeDatesTest, OrdersBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trading, CompareTradeDatesTest, ::testing::ValuesIn(kDateCases),
-    [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 
@@ -89,8 +89,11 @@ TEST(SortTrades, ListsTheCenturyInOrder)
 
 TEST(SortTrades, PutsTheBuyOfADayFirstAndKeepsEqualTradesInTheirOrder)
 {
-    auto ticker = MakeTicker({ { "05/14/97", kSell, "1" }, { "05/14/97", kSell, "2" }, { "05/14/97", kBuy, "3" },
-        { "05/13/97", kSell, "4" }, { "05/14/97", kBuy, "5" } });
+    auto ticker = MakeTicker({ { "05/14/97", kSell, "1" },
+                               { "05/14/97", kSell, "2" },
+                               { "05/14/97", kBuy, "3" },
+                               { "05/13/97", kSell, "4" },
+                               { "05/14/97", kBuy, "5" } });
     const CTradeInf* first = ticker->m_arrTrades[0].get();
     SortTrades(ticker->m_arrTrades);
     std::string prices;
@@ -104,8 +107,8 @@ TEST(SortTrades, PutsTheBuyOfADayFirstAndKeepsEqualTradesInTheirOrder)
 TEST(SortTrades, StaysInBoundsOnManyUnorderedAndDamagedDates)
 {
     // Dates as a damaged or hand-edited file may hold them, many of them equal.
-    const char* const dates[] = { "", "/", "//", "99/99/99", "1/1/1", "ab/cd/ef", "12/31/99", "00/00/00",
-        "2/30/00", "12/31/9999", "5/7/97", "x" };
+    const char* const dates[] = { "",         "/",        "//",      "99/99/99",   "1/1/1",  "ab/cd/ef",
+                                  "12/31/99", "00/00/00", "2/30/00", "12/31/9999", "5/7/97", "x" };
     std::vector<CTradeSpec> specs;
     for (int i = 0; i < 600; ++i)
         specs.push_back({ dates[(i * 7) % 12], i % 3 == 0 ? kSell : i % 3 == 1 ? kBuy : 5 });
@@ -130,12 +133,14 @@ TEST(TodayTradeDate, IsTheClocksLocalDate)
 TEST(IsTradeDate, TakesDaysThatExistOnly)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "05/14/97", true }, { "5/7/97", true }, { "05/14/1997", true }, { "12/31/9999", true },
-        { "02/28/99", true }, { "02/29/00", true }, { "02/29/2000", true }, { "02/29/1996", true },
-        { "02/29/99", false }, { "02/29/1900", false }, { "02/31/99", false }, { "04/31/97", false },
-        { "13/01/97", false }, { "00/10/97", false }, { "01/00/97", false }, { "01/32/97", false },
-        { "01/01/0000", false }, { "01/01/197", false }, { "01/01/19970", false }, { "001/01/97", false },
-        { "01-01-97", false }, { "01/01/97 ", false }, { "", false },
+        { "05/14/97", true },     { "5/7/97", true },      { "05/14/1997", true },
+        { "12/31/9999", true },   { "02/28/99", true },    { "02/29/00", true },
+        { "02/29/2000", true },   { "02/29/1996", true },  { "02/29/99", false },
+        { "02/29/1900", false },  { "02/31/99", false },   { "04/31/97", false },
+        { "13/01/97", false },    { "00/10/97", false },   { "01/00/97", false },
+        { "01/32/97", false },    { "01/01/0000", false }, { "01/01/197", false },
+        { "01/01/19970", false }, { "001/01/97", false },  { "01-01-97", false },
+        { "01/01/97 ", false },   { "", false },
     };
     for (const auto& [date, exists] : cases)
         EXPECT_EQ(IsTradeDate(date), exists) << date;
@@ -144,11 +149,23 @@ TEST(IsTradeDate, TakesDaysThatExistOnly)
 TEST(StoredTradeDate, KeepsTheSlashFormAndStoresIsoDatesInTheFileForm)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "5/7/97", "5/7/97" }, { "05/14/1997", "05/14/1997" }, { "1997-05-14", "05/14/97" },
-        { "2000-01-01", "01/01/00" }, { "2068-12-31", "12/31/68" }, { "1969-01-01", "01/01/69" },
-        { "2069-01-01", "01/01/2069" }, { "1968-12-31", "12/31/1968" }, { "2024-02-29", "02/29/24" },
-        { "2023-02-29", nullptr }, { "1997-5-14", nullptr }, { "97-05-14", nullptr }, { "0000-01-01", nullptr },
-        { "1997-05-14 ", nullptr }, { "1997/05/14", nullptr }, { "02/31/99", nullptr }, { "", nullptr },
+        { "5/7/97", "5/7/97" },
+        { "05/14/1997", "05/14/1997" },
+        { "1997-05-14", "05/14/97" },
+        { "2000-01-01", "01/01/00" },
+        { "2068-12-31", "12/31/68" },
+        { "1969-01-01", "01/01/69" },
+        { "2069-01-01", "01/01/2069" },
+        { "1968-12-31", "12/31/1968" },
+        { "2024-02-29", "02/29/24" },
+        { "2023-02-29", nullptr },
+        { "1997-5-14", nullptr },
+        { "97-05-14", nullptr },
+        { "0000-01-01", nullptr },
+        { "1997-05-14 ", nullptr },
+        { "1997/05/14", nullptr },
+        { "02/31/99", nullptr },
+        { "", nullptr },
     };
     for (const auto& [text, stored] : cases) {
         const std::optional<CString> date = StoredTradeDate(text);

@@ -36,7 +36,7 @@ const CAmountCase kAmountCases[] = {
     { "EmptySharesLeaveTheAmountAlone", kSell, "12", "", "1", std::nullopt },
 };
 
-class ComputeAmountTest : public ::testing::TestWithParam<CAmountCase> {};
+class ComputeAmountTest : public ::testing::TestWithParam<CAmountCase> { };
 
 TEST_P(ComputeAmountTest, ShowsTheAmountAsTheDialogDoes)
 {
@@ -53,7 +53,7 @@ TEST_P(ComputeAmountTest, ShowsTheAmountAsTheDialogDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trading, ComputeAmountTest, ::testing::ValuesIn(kAmountCases),
-    [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // One Apply after another on the same ticker, as in one run of the trade dialog.
 struct CApplyStep {
@@ -77,15 +77,16 @@ void PrintTo(const CApplyCase& c, std::ostream* out)
 const CApplyCase kApplyCases[] = {
     { "SellOfMoreThanHeldIsRefused", 100, { { kSell, "150", ETradeResult::SellRefused, 100 } } },
     { "SellOfAllIsAccepted", 100, { { kSell, "100", ETradeResult::Recorded, 0 } } },
-    { "BuyThenSellOfTheNewTotal", 100,
-        { { kBuy, "50", ETradeResult::Recorded, 150 }, { kSell, "150", ETradeResult::Recorded, 0 } } },
+    { "BuyThenSellOfTheNewTotal",
+      100,
+      { { kBuy, "50", ETradeResult::Recorded, 150 }, { kSell, "150", ETradeResult::Recorded, 0 } } },
     { "NegativeSellIsAlwaysRefused", 100, { { kSell, "-5", ETradeResult::SellRefused, 100 } } },
     { "SellOfTextThatIsNoNumberSellsNothing", 100, { { kSell, "many", ETradeResult::Recorded, 100 } } },
     { "NegativeBuyBeyondTheHoldingLeavesNone", 3, { { kBuy, "-5", ETradeResult::Recorded, 0 } } },
     { "NoKindRecordsNothing", 100, { { -1, "5", ETradeResult::NoTradeKind, 100 } } },
 };
 
-class AppendTradeTest : public ::testing::TestWithParam<CApplyCase> {};
+class AppendTradeTest : public ::testing::TestWithParam<CApplyCase> { };
 
 TEST_P(AppendTradeTest, ChecksTheSharesOnHandAndRecords)
 {
@@ -107,7 +108,7 @@ TEST_P(AppendTradeTest, ChecksTheSharesOnHandAndRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trading, AppendTradeTest, ::testing::ValuesIn(kApplyCases),
-    [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 

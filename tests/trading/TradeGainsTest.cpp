@@ -22,53 +22,74 @@ void PrintTo(const CGainsCase& c, std::ostream* out)
 
 const CGainsCase kGainsCases[] = {
     { "SecondSellOfAPositionGainsAgainstWhatIsLeft",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "20", "50", "0", "$1000.00" },
-            { "03/04/97", kSell, "20", "50", "0", "$1000.00" } },
-        { "", "$500.00", "$1000.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
+        { "02/03/97", kSell, "20", "50", "0", "$1000.00" },
+        { "03/04/97", kSell, "20", "50", "0", "$1000.00" } },
+      { "", "$500.00", "$1000.00" },
+      0 },
     { "CommissionsCountInTheNetCostAndAgainstTheSale",
-        { { "01/02/97", kBuy, "10", "100", "10", "$1010.00" }, { "02/03/97", kSell, "12", "100", "10", "$1190.00" } },
-        { "", "$180.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "10", "$1010.00" }, { "02/03/97", kSell, "12", "100", "10", "$1190.00" } },
+      { "", "$180.00" },
+      0 },
     { "NegativeGainIsCutNotRounded",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "10", "1", "12.345678", "$-2.35" } },
-        { "", "$-12.34" }, 99 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "10", "1", "12.345678", "$-2.35" } },
+      { "", "$-12.34" },
+      99 },
     { "FractionalPricesAndCommissions",
-        { { "01/02/97", kBuy, "10 1/2", "10", "", "$105.00" }, { "02/03/97", kSell, "12 1/4", "10", "1/2", "$122.00" } },
-        { "", "$17.00" }, 0 },
+      { { "01/02/97", kBuy, "10 1/2", "10", "", "$105.00" }, { "02/03/97", kSell, "12 1/4", "10", "1/2", "$122.00" } },
+      { "", "$17.00" },
+      0 },
     { "FirstTradeASellHasNoGain",
-        { { "01/02/97", kSell, "20", "50", "", "$1000.00" }, { "02/03/97", kBuy, "10", "100", "", "$1000.00" } },
-        { "", "" }, 100 },
+      { { "01/02/97", kSell, "20", "50", "", "$1000.00" }, { "02/03/97", kBuy, "10", "100", "", "$1000.00" } },
+      { "", "" },
+      100 },
     { "SellWhileNoneHeldHasNoGainAndChangesNothing",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "12", "100", "", "$1200.00" },
-            { "03/04/97", kSell, "12", "50", "", "$600.00" }, { "04/05/97", kBuy, "10", "10", "", "$100.00" },
-            { "05/06/97", kSell, "11", "10", "", "$110.00" } },
-        { "", "$200.00", "", "", "$10.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
+        { "02/03/97", kSell, "12", "100", "", "$1200.00" },
+        { "03/04/97", kSell, "12", "50", "", "$600.00" },
+        { "04/05/97", kBuy, "10", "10", "", "$100.00" },
+        { "05/06/97", kSell, "11", "10", "", "$110.00" } },
+      { "", "$200.00", "", "", "$10.00" },
+      0 },
     { "OversellGainsAsUsualThenLeavesNoSharesAndNoCost",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "12", "150", "", "$1800.00" },
-            { "03/04/97", kBuy, "5", "10", "", "$50.00" }, { "04/05/97", kSell, "6", "10", "", "$60.00" } },
-        { "", "$300.00", "", "$10.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
+        { "02/03/97", kSell, "12", "150", "", "$1800.00" },
+        { "03/04/97", kBuy, "5", "10", "", "$50.00" },
+        { "04/05/97", kSell, "6", "10", "", "$60.00" } },
+      { "", "$300.00", "", "$10.00" },
+      0 },
     { "OversellAsTheLastTradeLeavesNoShares",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "12", "150", "", "$1800.00" } },
-        { "", "$300.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "12", "150", "", "$1800.00" } },
+      { "", "$300.00" },
+      0 },
     { "ClosedPositionDoesNotCarryIntoTheNext",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "12", "100", "", "$1200.00" },
-            { "03/04/97", kBuy, "10", "100", "", "$1000.00" }, { "04/05/97", kSell, "10", "100", "", "$1000.00" } },
-        { "", "$200.00", "", "$0.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
+        { "02/03/97", kSell, "12", "100", "", "$1200.00" },
+        { "03/04/97", kBuy, "10", "100", "", "$1000.00" },
+        { "04/05/97", kSell, "10", "100", "", "$1000.00" } },
+      { "", "$200.00", "", "$0.00" },
+      0 },
     { "GainsFollowTheCenturyOrder",
-        { { "01/05/00", kSell, "20", "100", "", "$2000.00" }, { "06/15/98", kBuy, "10", "100", "", "$1000.00" } },
-        { "", "$1000.00" }, 0 },
+      { { "01/05/00", kSell, "20", "100", "", "$2000.00" }, { "06/15/98", kBuy, "10", "100", "", "$1000.00" } },
+      { "", "$1000.00" },
+      0 },
     { "FourDigitYearsOrderTheGains",
-        { { "06/01/1970", kSell, "20", "100", "", "$2000.00" }, { "06/01/1965", kBuy, "10", "100", "", "$1000.00" } },
-        { "", "$1000.00" }, 0 },
+      { { "06/01/1970", kSell, "20", "100", "", "$2000.00" }, { "06/01/1965", kBuy, "10", "100", "", "$1000.00" } },
+      { "", "$1000.00" },
+      0 },
     { "SameDaySellEnteredFirstCountsAfterTheBuy",
-        { { "05/14/97", kSell, "12", "100", "", "$1200.00" }, { "05/14/97", kBuy, "10", "100", "", "$1000.00" } },
-        { "", "$200.00" }, 0 },
+      { { "05/14/97", kSell, "12", "100", "", "$1200.00" }, { "05/14/97", kBuy, "10", "100", "", "$1000.00" } },
+      { "", "$200.00" },
+      0 },
     { "OtherKindsAreSkipped",
-        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", 7, "99", "100", "", "$9900.00" },
-            { "03/04/97", kSell, "11", "100", "", "$1100.00" } },
-        { "", "", "$100.00" }, 0 },
+      { { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
+        { "02/03/97", 7, "99", "100", "", "$9900.00" },
+        { "03/04/97", kSell, "11", "100", "", "$1100.00" } },
+      { "", "", "$100.00" },
+      0 },
 };
 
-class ComputeGainsTest : public ::testing::TestWithParam<CGainsCase> {};
+class ComputeGainsTest : public ::testing::TestWithParam<CGainsCase> { };
 
 TEST_P(ComputeGainsTest, ShowsEachSellsGainAndTheSharesOnHand)
 {
@@ -86,15 +107,15 @@ TEST_P(ComputeGainsTest, ShowsEachSellsGainAndTheSharesOnHand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trading, ComputeGainsTest, ::testing::ValuesIn(kGainsCases),
-    [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 
 TEST(ComputeGains, KeepsTheGainInFixedFormAndEmptiesAStaleOne)
 {
     CTavrinDoc doc;
-    auto ticker = MakeTicker({ { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
-        { "02/03/97", kSell, "10", "1", "12.345678", "$-2.35" } });
+    auto ticker = MakeTicker(
+        { { "01/02/97", kBuy, "10", "100", "", "$1000.00" }, { "02/03/97", kSell, "10", "1", "12.345678", "$-2.35" } });
     ComputeGains(*ticker);
     EXPECT_EQ(ticker->m_arrTrades[1]->m_strGain.str(), "-12.345678");
 
@@ -126,7 +147,7 @@ TEST(TradeList, RowsShowThePriceUnderTheTradesKind)
     std::string headers;
     for (const CTradeColumn& column : kTradeColumns)
         headers += std::string(column.m_pszHeader) + (column.m_bRightAligned ? ">" : "<") +
-            std::to_string(column.m_nWidth) + " ";
+                   std::to_string(column.m_nWidth) + " ";
     EXPECT_EQ(headers, "Date<75 Buy>75 Sell>75 Shares>75 Amount>75 Cum. Gain>80 Comm>75 ");
 }
 
@@ -134,8 +155,9 @@ TEST(RemoveTrades, RemovesTheChosenTradesMarksTheDocumentAndGainsFollow)
 {
     CTavrinDoc doc;
     auto ticker = MakeTicker({ { "01/02/97", kBuy, "10", "100", "", "$1000.00" },
-        { "02/03/97", kBuy, "20", "100", "", "$2000.00" }, { "03/04/97", kSell, "30", "50", "", "$1500.00" },
-        { "04/05/97", kSell, "30", "50", "", "$1500.00" } });
+                               { "02/03/97", kBuy, "20", "100", "", "$2000.00" },
+                               { "03/04/97", kSell, "30", "50", "", "$1500.00" },
+                               { "04/05/97", kSell, "30", "50", "", "$1500.00" } });
     SortAndComputeGains(*ticker);
     EXPECT_EQ(TradeRowCells(*ticker->m_arrTrades[2])[5].str(), "$750.00");
     EXPECT_EQ(ticker->m_nSharesOnHand, 100u);

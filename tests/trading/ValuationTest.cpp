@@ -21,22 +21,49 @@ struct CValueCase {
 
 const CValueCase kCases[] = {
     // 100 × 10 + 10 = 1010; 100 × 12.5 = 1250; 100 × 0.25 = 25.
-    { "OneBuyWithCommission", { { "01/02/98", kBuy, "10", "100", "10", "$1010.00" } }, "12 1/2", "+1/4", 100, 1010,
-        1250, 240, 25 },
+    { "OneBuyWithCommission",
+      { { "01/02/98", kBuy, "10", "100", "10", "$1010.00" } },
+      "12 1/2",
+      "+1/4",
+      100,
+      1010,
+      1250,
+      240,
+      25 },
     // Held 150 at a cost of 1010 + 810 = 1820; selling 30 of 150 takes a fifth: 364.
     { "SaleTakesItsFractionOfTheCost",
-        { { "01/02/98", kBuy, "10", "100", "10", "$1010.00" }, { "02/02/98", kBuy, "16", "50", "10", "$810.00" },
-            { "03/02/98", kSell, "20", "30", "5", "$595.00" } },
-        "20", "-1/2", 120, 1456, 2400, 944, -60 },
+      { { "01/02/98", kBuy, "10", "100", "10", "$1010.00" },
+        { "02/02/98", kBuy, "16", "50", "10", "$810.00" },
+        { "03/02/98", kSell, "20", "30", "5", "$595.00" } },
+      "20",
+      "-1/2",
+      120,
+      1456,
+      2400,
+      944,
+      -60 },
     // Entered sell first, dated after the buy: the date order counts.
     { "TradesInDateOrder",
-        { { "06/01/98", kSell, "12", "50", "", "$600.00" }, { "01/01/98", kBuy, "10", "100", "", "$1000.00" } }, "11",
-        "0", 50, 500, 550, 50, 0 },
+      { { "06/01/98", kSell, "12", "50", "", "$600.00" }, { "01/01/98", kBuy, "10", "100", "", "$1000.00" } },
+      "11",
+      "0",
+      50,
+      500,
+      550,
+      50,
+      0 },
     // A position sold whole starts the next from nothing.
     { "ClosedPositionStartsAgain",
-        { { "01/01/98", kBuy, "10", "10", "", "$100.00" }, { "02/01/98", kSell, "12", "10", "", "$120.00" },
-            { "03/01/98", kBuy, "20", "5", "", "$100.00" } },
-        "21", "+1", 5, 100, 105, 5, 5 },
+      { { "01/01/98", kBuy, "10", "10", "", "$100.00" },
+        { "02/01/98", kSell, "12", "10", "", "$120.00" },
+        { "03/01/98", kBuy, "20", "5", "", "$100.00" } },
+      "21",
+      "+1",
+      5,
+      100,
+      105,
+      5,
+      5 },
     // A buy recorded without an amount counts shares × price + commission.
     { "BuyWithoutAmount", { { "01/01/98", kBuy, "3/8", "8", "1.5", "" } }, "1", "", 8, 4.5, 8, 3.5, 0 },
 };
@@ -68,8 +95,8 @@ TEST(ValuationTest, PortfolioTotalsCountPositionsOnly)
     held->m_strChange = "+1";
     doc.AddTicker(std::move(held));
     doc.AddTicker(std::make_unique<CStkTicker>("NONE")); // no trades: no position
-    auto sold = MakeTicker({ { "01/01/98", kBuy, "10", "10", "", "$100.00" },
-        { "02/01/98", kSell, "12", "10", "", "$120.00" } });
+    auto sold = MakeTicker(
+        { { "01/01/98", kBuy, "10", "10", "", "$100.00" }, { "02/01/98", kSell, "12", "10", "", "$120.00" } });
     sold->m_strLast = "50";
     doc.AddTicker(std::move(sold));
     auto unquoted = MakeTicker({ { "01/01/98", kBuy, "5", "10", "", "$50.00" } }); // no last price yet

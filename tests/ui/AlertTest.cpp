@@ -104,7 +104,8 @@ TEST_F(AlertDlgTest, CarriesTheTextsAndIdsOfItsTemplate)
         EXPECT_NE(GetDlgItem<QLineEdit>(&dialog, id), nullptr) << id;
     for (int id = CAlertDlg::IDC_SHOW_LAST; id <= CAlertDlg::IDC_SHOW_UPDATED; ++id)
         EXPECT_NE(GetDlgItem<QLabel>(&dialog, id), nullptr) << id;
-    const std::pair<int, const char*> buttons[] = { { CAlertDlg::IDC_APPLY, "&Apply" }, { IDOK, "OK" },
+    const std::pair<int, const char*> buttons[] = { { CAlertDlg::IDC_APPLY, "&Apply" },
+                                                    { IDOK, "OK" },
                                                     { IDCANCEL, "Cancel" } };
     for (const auto& [id, text] : buttons) {
         QPushButton* button = GetDlgItem<QPushButton>(&dialog, id);
@@ -114,13 +115,13 @@ TEST_F(AlertDlgTest, CarriesTheTextsAndIdsOfItsTemplate)
     std::vector<QString> groups;
     for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
         groups.push_back(group->title());
-    EXPECT_EQ(groups, (std::vector<QString>{ "Symbol Information:", "Target Price" }));
+    EXPECT_EQ(groups, (std::vector<QString> { "Symbol Information:", "Target Price" }));
     std::vector<QString> labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         if (label->objectName().isEmpty())
             labels.push_back(label->text());
-    EXPECT_EQ(labels, (std::vector<QString>{ "Portfolio:", "Last", "Change", "High", "Low", "Volume", "Last Updated",
-                                             "Low", "High" }));
+    EXPECT_EQ(labels, (std::vector<QString> { "Portfolio:", "Last", "Change", "High", "Low", "Volume", "Last Updated",
+                                              "Low", "High" }));
 }
 
 TEST_F(AlertDlgTest, ListsTheTickersSortedAndShowsTheSelectedOne)
@@ -128,7 +129,7 @@ TEST_F(AlertDlgTest, ListsTheTickersSortedAndShowsTheSelectedOne)
     CAlertDlg dialog({ Ticker(0), nullptr, Ticker(1), Ticker(2) }, &m_doc);
     dialog.show();
     QListWidget* list = GetDlgItem<QListWidget>(&dialog, CAlertDlg::IDC_SYMBOLS);
-    EXPECT_EQ(ListTexts(list), (std::vector<QString>{ "AAPL", "ibm", "MSFT" }));
+    EXPECT_EQ(ListTexts(list), (std::vector<QString> { "AAPL", "ibm", "MSFT" }));
     // The first entry is selected and shown as the dialog opens.
     EXPECT_EQ(dialog.SelectedTicker(), Ticker(2));
     EXPECT_EQ(Shown(&dialog, CAlertDlg::IDC_SHOW_LAST), QStringLiteral("20"));
@@ -137,8 +138,8 @@ TEST_F(AlertDlgTest, ListsTheTickersSortedAndShowsTheSelectedOne)
     Select(dialog, "ibm");
     EXPECT_EQ(dialog.SelectedTicker(), Ticker(1));
     const std::pair<int, const char*> shown[] = {
-        { CAlertDlg::IDC_SHOW_LAST, "150 1/4" }, { CAlertDlg::IDC_SHOW_CHANGE, "+1/8" },
-        { CAlertDlg::IDC_SHOW_HIGH, "151" },     { CAlertDlg::IDC_SHOW_LOW, "149 1/2" },
+        { CAlertDlg::IDC_SHOW_LAST, "150 1/4" },  { CAlertDlg::IDC_SHOW_CHANGE, "+1/8" },
+        { CAlertDlg::IDC_SHOW_HIGH, "151" },      { CAlertDlg::IDC_SHOW_LOW, "149 1/2" },
         { CAlertDlg::IDC_SHOW_VOLUME, "12,000" }, { CAlertDlg::IDC_SHOW_UPDATED, "Mon May 12 10:15:30 1997" },
     };
     for (const auto& [id, text] : shown)
@@ -170,7 +171,7 @@ struct ApplyCase {
     bool modified;
 };
 
-class AlertDlgApplyTest : public AlertDlgTest, public testing::WithParamInterface<ApplyCase> {};
+class AlertDlgApplyTest : public AlertDlgTest, public testing::WithParamInterface<ApplyCase> { };
 
 TEST_P(AlertDlgApplyTest, OnlyApplyStoresTheTargetsOfTheSelectedTicker)
 {
@@ -196,12 +197,14 @@ TEST_P(AlertDlgApplyTest, OnlyApplyStoresTheTargetsOfTheSelectedTicker)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AlertDlgApplyTest, testing::Values(
-    ApplyCase{ "ApplyAsTyped", 0, "155 1/2", "145", CAlertDlg::IDC_APPLY, "155 1/2", "145", TRUE, true },
-    ApplyCase{ "ApplyAsDecimals", 1, "12 1/2", "", CAlertDlg::IDC_APPLY, "12.500000", "", TRUE, true },
-    ApplyCase{ "ApplyBothEmptyStopsAlerts", 0, "", "", CAlertDlg::IDC_APPLY, "", "", FALSE, true },
-    ApplyCase{ "OkStoresNothing", 0, "155", "145", IDOK, "160", "140", FALSE, false },
-    ApplyCase{ "CancelStoresNothing", 0, "155", "145", IDCANCEL, "160", "140", FALSE, false }),
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AlertDlgApplyTest,
+    testing::Values(ApplyCase { "ApplyAsTyped", 0, "155 1/2", "145", CAlertDlg::IDC_APPLY, "155 1/2", "145", TRUE,
+                                true },
+                    ApplyCase { "ApplyAsDecimals", 1, "12 1/2", "", CAlertDlg::IDC_APPLY, "12.500000", "", TRUE, true },
+                    ApplyCase { "ApplyBothEmptyStopsAlerts", 0, "", "", CAlertDlg::IDC_APPLY, "", "", FALSE, true },
+                    ApplyCase { "OkStoresNothing", 0, "155", "145", IDOK, "160", "140", FALSE, false },
+                    ApplyCase { "CancelStoresNothing", 0, "155", "145", IDCANCEL, "160", "140", FALSE, false }),
     [](const testing::TestParamInfo<ApplyCase>& param) { return std::string(param.param.name); });
 
 // A target that does not read as a price would read as 0 and fire at once: Apply says
@@ -221,7 +224,8 @@ TEST_F(AlertDlgTest, ApplyRefusesATargetThatIsNotAPrice)
         const char* high;
         const char* low;
         int refused; // the field offered again
-    } cases[] = { { "abc", "145", CAlertDlg::IDC_TARGET_HIGH }, { "155", "12,50", CAlertDlg::IDC_TARGET_LOW },
+    } cases[] = { { "abc", "145", CAlertDlg::IDC_TARGET_HIGH },
+                  { "155", "12,50", CAlertDlg::IDC_TARGET_LOW },
                   { "-5", "x", CAlertDlg::IDC_TARGET_LOW } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.high + std::string(" / ") + c.low);
@@ -229,7 +233,7 @@ TEST_F(AlertDlgTest, ApplyRefusesATargetThatIsNotAPrice)
         Type(dialog, CAlertDlg::IDC_TARGET_HIGH, c.high);
         Type(dialog, CAlertDlg::IDC_TARGET_LOW, c.low);
         QTest::mouseClick(GetDlgItem<QPushButton>(&dialog, CAlertDlg::IDC_APPLY), Qt::LeftButton);
-        EXPECT_EQ(boxes, std::vector<std::string>{ "Please enter a price such as 12 1/2 or 12.50." });
+        EXPECT_EQ(boxes, std::vector<std::string> { "Please enter a price such as 12 1/2 or 12.50." });
         EXPECT_EQ(Ticker(1)->m_strHighTarget.str(), "160");
         EXPECT_EQ(Ticker(1)->m_strLowTarget.str(), "140");
         EXPECT_FALSE(m_doc.IsModified());
@@ -300,7 +304,7 @@ TEST_F(AlertViewTest, PortfolioAlertOpensTheDialogOverEveryTicker)
     QTest::keyClick(Frame(), Qt::Key_A, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(m_nDialogs, 1);
-    EXPECT_EQ(m_dialogList, (std::vector<QString>{ "AAPL", "IBM", "MSFT" }));
+    EXPECT_EQ(m_dialogList, (std::vector<QString> { "AAPL", "IBM", "MSFT" }));
 }
 
 TEST_F(AlertViewTest, DoubleClickOpensTheDialogOverThatRowAloneAndStartsNoLabelEdit)
@@ -316,12 +320,12 @@ TEST_F(AlertViewTest, DoubleClickOpensTheDialogOverThatRowAloneAndStartsNoLabelE
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
     Settle();
     EXPECT_EQ(m_nDialogs, 1);
-    EXPECT_EQ(m_dialogList, (std::vector<QString>{ "IBM" }));
+    EXPECT_EQ(m_dialogList, (std::vector<QString> { "IBM" }));
     // A click on a selected row may start a label edit once the double-click time is
     // over; the double click must not.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "MSFT", "IBM", "AAPL" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "MSFT", "IBM", "AAPL" }));
 
     // Without a selected row nothing opens.
     list->clearSelection();
@@ -350,7 +354,7 @@ TEST_F(AlertViewTest, TwoTickersFiringInOneStepShowTheLampAndRaiseOneAction)
     View()->OnRebuildList();
 
     View()->OnTimer(CTavrinView::kClockTimerId);
-    EXPECT_EQ(m_sound.m_calls, (std::vector<std::string>{ "beep 100 1000" }));
+    EXPECT_EQ(m_sound.m_calls, (std::vector<std::string> { "beep 100 1000" }));
     EXPECT_EQ(RowImage(0), kAlertLampImage);
     EXPECT_EQ(RowImage(1), 2);
     EXPECT_EQ(RowImage(2), kAlertLampImage);
@@ -397,7 +401,7 @@ struct ActionCase {
     bool restoresWindow;
 };
 
-class AlertActionTest : public AlertViewTest, public testing::WithParamInterface<ActionCase> {};
+class AlertActionTest : public AlertViewTest, public testing::WithParamInterface<ActionCase> { };
 
 TEST_P(AlertActionTest, EachTypeDrawsAttentionItsOwnWay)
 {
@@ -424,14 +428,15 @@ TEST_P(AlertActionTest, EachTypeDrawsAttentionItsOwnWay)
     EXPECT_EQ(Frame()->isMinimized(), !c.restoresWindow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, AlertActionTest, testing::Values(
-    ActionCase{ "NoAlerts", ALERT_NONE, "/tmp/ding.wav", {}, false, false },
-    ActionCase{ "Flash", ALERT_FLASH, "", {}, true, false },
-    ActionCase{ "ToTop", ALERT_TO_TOP, "", {}, true, true },
-    ActionCase{ "Beep", ALERT_BEEP, "/tmp/ding.wav", { "beep 100 1000" }, true, false },
-    ActionCase{ "Wave", ALERT_WAVE, "/tmp/ding.wav", { "wave /tmp/ding.wav" }, true, false },
-    ActionCase{ "WaveWithoutFile", ALERT_WAVE, "", {}, true, false },
-    ActionCase{ "UnknownType", 7, "/tmp/ding.wav", {}, true, false }),
+INSTANTIATE_TEST_SUITE_P(
+    Types, AlertActionTest,
+    testing::Values(ActionCase { "NoAlerts", ALERT_NONE, "/tmp/ding.wav", {}, false, false },
+                    ActionCase { "Flash", ALERT_FLASH, "", {}, true, false },
+                    ActionCase { "ToTop", ALERT_TO_TOP, "", {}, true, true },
+                    ActionCase { "Beep", ALERT_BEEP, "/tmp/ding.wav", { "beep 100 1000" }, true, false },
+                    ActionCase { "Wave", ALERT_WAVE, "/tmp/ding.wav", { "wave /tmp/ding.wav" }, true, false },
+                    ActionCase { "WaveWithoutFile", ALERT_WAVE, "", {}, true, false },
+                    ActionCase { "UnknownType", 7, "/tmp/ding.wav", {}, true, false }),
     [](const testing::TestParamInfo<ActionCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AlertViewTest, WithUpdatesOffTheLampComesAtOnceAndTheActionAtTheEndOfTheRepeatthRefresh)

@@ -56,9 +56,9 @@ TEST_F(ChartCommandsTest, ChartMenuCarriesItsTextsKeysAndPrompts)
     QStringList entries;
     for (QAction* action : charts->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries, (QStringList{ "Get selected graph\tCtrl+G", "Compare Char&ts\tCtrl+T", "-",
-                                     "Technica&l Charting ...\tCtrl+L", "Get Selected Technical Charts",
-                                     "Get All Technical Charts", "-", "&Show Charts", "Open Chart &Folder" }));
+    EXPECT_EQ(entries, (QStringList { "Get selected graph\tCtrl+G", "Compare Char&ts\tCtrl+T", "-",
+                                      "Technica&l Charting ...\tCtrl+L", "Get Selected Technical Charts",
+                                      "Get All Technical Charts", "-", "&Show Charts", "Open Chart &Folder" }));
     const struct {
         unsigned id;
         QKeySequence key;
@@ -84,9 +84,9 @@ TEST_F(ChartCommandsTest, ChartMenuCarriesItsTextsKeysAndPrompts)
 
 TEST_F(ChartCommandsTest, EachCommandIsEnabledByItsRule)
 {
-    const unsigned ids[] = { ID_GET_CHART, ID_COMPARE_CHARTS, ID_REFRESH_GRAPHS, ID_VIEW_REFRESH,
-                             ID_TECH_CHARTING, ID_GET_SELECTED_TECH, ID_GET_ALL_TECH, ID_SHOW_CHARTS,
-                             ID_OPEN_CHART_FOLDER };
+    const unsigned ids[] = { ID_GET_CHART,    ID_COMPARE_CHARTS, ID_REFRESH_GRAPHS,
+                             ID_VIEW_REFRESH, ID_TECH_CHARTING,  ID_GET_SELECTED_TECH,
+                             ID_GET_ALL_TECH, ID_SHOW_CHARTS,    ID_OPEN_CHART_FOLDER };
     const struct {
         int rows;
         std::vector<int> selected;
@@ -138,7 +138,8 @@ TEST_F(ChartCommandsTest, RefreshGraphsWritesTheServersChartsWhileTheChartWindow
     QTest::keyClick(Frame(), Qt::Key_F6);
     EXPECT_EQ(View()->Feed().m_nOutstanding, 2);
     ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }));
-    EXPECT_EQ(Targets(server), (std::vector<std::string>{ "/chart/x4_14-IBM-100D", "/money/cgi-data/daily/mwnew.gif" }));
+    EXPECT_EQ(Targets(server),
+              (std::vector<std::string> { "/chart/x4_14-IBM-100D", "/money/cgi-data/daily/mwnew.gif" }));
     EXPECT_EQ(ReadBytes(ChartPath("INDU.gif")), indu);
     EXPECT_EQ(ReadBytes(ChartPath("IBM.gif")), TinyGif());
     EXPECT_EQ(View()->Feed().m_nFailed, 0);
@@ -190,7 +191,7 @@ struct TechChartCase {
     const char* file;    // the page written
 };
 
-class TechnicalChartingTest : public ChartCommandsTest, public testing::WithParamInterface<TechChartCase> {};
+class TechnicalChartingTest : public ChartCommandsTest, public testing::WithParamInterface<TechChartCase> { };
 
 // The dialog's request, if any, and then one of Get Selected Technical Charts for the
 // same row: the server sees them all once the view has no request outstanding.
@@ -247,12 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog, TechnicalChartingTest,
     testing::Values(
         // Create Chart alone stores nothing: the request carries the stored chart type.
-        TechChartCase{ "IBM", false, "1", 2, "/cgi-bin/askcharts.pl?symbol=IBM&type=Bar&size=640x480", "ibm_STO.HTML" },
-        TechChartCase{ "IBM", true, "1", 2, "/cgi-bin/askcharts.pl?symbol=IBM&type=Line&size=640x480", "ibm_STO.HTML" },
+        TechChartCase { "IBM", false, "1", 2, "/cgi-bin/askcharts.pl?symbol=IBM&type=Bar&size=640x480",
+                        "ibm_STO.HTML" },
+        TechChartCase { "IBM", true, "1", 2, "/cgi-bin/askcharts.pl?symbol=IBM&type=Line&size=640x480",
+                        "ibm_STO.HTML" },
         // Cancel asks for nothing; what was applied before it stays.
-        TechChartCase{ "IBM", true, "2", 1, "/cgi-bin/askcharts.pl?symbol=IBM&type=Line&size=640x480", "ibm_STO.HTML" },
+        TechChartCase { "IBM", true, "2", 1, "/cgi-bin/askcharts.pl?symbol=IBM&type=Line&size=640x480",
+                        "ibm_STO.HTML" },
         // An index is not in the dialog's list; its chart is still asked for.
-        TechChartCase{ "INDU^", false, "1", 2, "/cgi-bin/askcharts.pl?symbol=INDU&type=Bar&size=640x480",
-                       "indu_STO.HTML" }));
+        TechChartCase { "INDU^", false, "1", 2, "/cgi-bin/askcharts.pl?symbol=INDU&type=Bar&size=640x480",
+                        "indu_STO.HTML" }));
 
 } // namespace

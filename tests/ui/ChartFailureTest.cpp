@@ -111,10 +111,10 @@ TEST_F(ChartFailureTest, TheChartWindowListsTheChartsNotWrittenUntilTheyAre)
     // Newest first; the order of the two images is the order their workers finished.
     std::vector<QStringList> rows = Rows(*window);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (QStringList{ "ibm_STO.HTML", "Technical chart page", "Failed" }));
+    EXPECT_EQ(rows[0], (QStringList { "ibm_STO.HTML", "Technical chart page", "Failed" }));
     std::sort(rows.begin() + 1, rows.end());
-    EXPECT_EQ(rows[1], (QStringList{ "GE.gif", "Chart", "Failed" }));
-    EXPECT_EQ(rows[2], (QStringList{ "IBM.gif", "Chart", "Failed" }));
+    EXPECT_EQ(rows[1], (QStringList { "GE.gif", "Chart", "Failed" }));
+    EXPECT_EQ(rows[2], (QStringList { "IBM.gif", "Chart", "Failed" }));
     EXPECT_TRUE(window->FolderState()->text().endsWith(QStringLiteral(" 3 charts could not be written.")))
         << window->FolderState()->text().toStdString();
     window->ChartList()->setCurrentItem(window->ChartList()->topLevelItem(0));
@@ -130,7 +130,7 @@ TEST_F(ChartFailureTest, TheChartWindowListsTheChartsNotWrittenUntilTheyAre)
     }));
     rows = Rows(*window);
     EXPECT_EQ(rows[0][0], QStringLiteral("ibm_STO.HTML"));
-    EXPECT_EQ(rows[1], (QStringList{ "GE.gif", "Chart", "Failed" }));
+    EXPECT_EQ(rows[1], (QStringList { "GE.gif", "Chart", "Failed" }));
     EXPECT_EQ(rows[2][0], QStringLiteral("IBM.gif"));
     EXPECT_EQ(ReadBytes(File("IBM.gif")), TinyGif());
 

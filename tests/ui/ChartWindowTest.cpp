@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(WriteBytes(path, bytes)) << name;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
     }
     static std::vector<QString> Listed(const CChartWindow& window)
     {
@@ -54,7 +55,8 @@ protected:
     }
     static void Select(const CChartWindow& window, const char* name)
     {
-        const QList<QTreeWidgetItem*> found = window.ChartList()->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+        const QList<QTreeWidgetItem*> found =
+            window.ChartList()->findItems(QString::fromLatin1(name), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name;
         window.ChartList()->setCurrentItem(found.front());
     }
@@ -75,7 +77,7 @@ TEST_F(ChartWindowTest, ListsChartsAndTechnicalPagesNewestFirst)
     ASSERT_TRUE(QDir(m_folder).mkdir(QStringLiteral("old.gif")));
 
     CChartWindow window(m_doc);
-    EXPECT_EQ(Listed(window), (std::vector<QString>{ "ibm_STO.HTML", "IBM+MSFT.gif", "IBM.gif", "INDU.GIF" }));
+    EXPECT_EQ(Listed(window), (std::vector<QString> { "ibm_STO.HTML", "IBM+MSFT.gif", "IBM.gif", "INDU.GIF" }));
     EXPECT_EQ(window.ChartList()->topLevelItem(0)->text(1), QStringLiteral("Technical chart page"));
     EXPECT_EQ(window.ChartList()->topLevelItem(1)->text(1), QStringLiteral("Chart"));
     EXPECT_EQ(window.Folder(), QDir(m_folder).absolutePath());
@@ -93,7 +95,7 @@ TEST_F(ChartWindowTest, AChartThatArrivesIsListedFirst)
     WriteChart("GE.gif.tmp", TinyGif(), 0);
     ASSERT_TRUE(QFile::rename(m_folder + QStringLiteral("/GE.gif.tmp"), m_folder + QStringLiteral("/GE.gif")));
     ASSERT_TRUE(UiFixture::WaitFor([&] { return Listed(window).size() == 2; }));
-    EXPECT_EQ(Listed(window), (std::vector<QString>{ "GE.gif", "IBM.gif" }));
+    EXPECT_EQ(Listed(window), (std::vector<QString> { "GE.gif", "IBM.gif" }));
     // The selection stays on the chart the user was looking at.
     ASSERT_EQ(window.ChartList()->selectedItems().size(), 1);
     EXPECT_EQ(window.ChartList()->selectedItems().front()->text(0), QStringLiteral("IBM.gif"));
@@ -115,7 +117,8 @@ TEST_F(ChartWindowTest, ShowsASelectedGifAndSaysWhenAChartIsNoPicture)
 
     Select(window, "FMAGX.gif");
     EXPECT_TRUE(window.Picture()->pixmap().isNull());
-    EXPECT_TRUE(window.Picture()->text().startsWith(QStringLiteral("Cannot show FMAGX.gif: "))) << window.Picture()->text().toStdString();
+    EXPECT_TRUE(window.Picture()->text().startsWith(QStringLiteral("Cannot show FMAGX.gif: ")))
+        << window.Picture()->text().toStdString();
 }
 
 TEST_F(ChartWindowTest, ATechnicalPageOpensInTheBrowserAndTheFolderInTheFileManager)

@@ -111,8 +111,8 @@ TEST_F(ClosedDocumentTest, FileNewAndFileOpenDropTheClosedPortfoliosRequests)
             << "nothing more was sent for the closed portfolio";
         EXPECT_FALSE(Doc()->FindTicker("IBM")->m_strLastUpdated.IsEmpty());
         EXPECT_TRUE(Files(m_oldFolder).isEmpty()) << Files(m_oldFolder).join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(Files(m_newFolder), QStringList{ QStringLiteral("IBM.gif") });
-        EXPECT_EQ(RowSymbols(), std::vector<std::string>{ "IBM" });
+        EXPECT_EQ(Files(m_newFolder), QStringList { QStringLiteral("IBM.gif") });
+        EXPECT_EQ(RowSymbols(), std::vector<std::string> { "IBM" });
         EXPECT_EQ(View()->Feed().m_nFailed, 0);
         EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
         m_boxes.clear();

@@ -30,7 +30,7 @@ public:
     int m_nRuns = 0;
 };
 
-class CommandRoutingTest : public UiFixture {};
+class CommandRoutingTest : public UiFixture { };
 
 TEST_F(CommandRoutingTest, TheActiveViewGetsCommandsFirstWhateverWidgetItIs)
 {
@@ -56,13 +56,13 @@ TEST_F(CommandRoutingTest, TheActiveViewGetsCommandsFirstWhateverWidgetItIs)
     EXPECT_EQ(second->m_nRuns, 1);
     // A key of a command the active view does not handle does nothing.
     Frame()->OnCommand(ID_DELETE_TICKER);
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "IBM", "GE" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "IBM", "GE" }));
 
     EXPECT_EQ(m_app->SwitchView(View()), second);
     EXPECT_FALSE(IsEnabled(ID_VIEW_QUOTES));
     EXPECT_TRUE(IsEnabled(ID_DELETE_TICKER));
     Trigger(ID_DELETE_TICKER);
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "GE" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "GE" }));
     EXPECT_EQ(second->m_nRuns, 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(CommandRoutingTest, ContextMenuCommandsGoThroughTheFramesRouting)
     ASSERT_TRUE(remove->isEnabled());
     remove->trigger();
     Settle();
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "IBM" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "IBM" }));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(DocumentCommandsTest, CommandLineFileOpensWithItsNameInTheTitle)
     Start({ QString::fromStdString(path.str()) });
     ASSERT_TRUE(m_bStarted);
     EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - mine.tvn"));
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "MSFT" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM", "MSFT" }));
     Close();
     EXPECT_EQ(CSettingsStore::GetProfileString("Recent File List", "File1"), path);
 }
@@ -74,8 +74,8 @@ TEST_F(DocumentCommandsTest, NewAsksToSaveChangesAndCancelKeepsTheDocument)
     Doc()->SetModifiedFlag(TRUE);
     m_nBoxAnswer = IDCANCEL;
     Trigger(ID_FILE_NEW);
-    ASSERT_EQ(m_boxes, (std::vector<std::string>{ "Save changes to Untitled?" }));
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM" }));
+    ASSERT_EQ(m_boxes, (std::vector<std::string> { "Save changes to Untitled?" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM" }));
     m_nBoxAnswer = IDNO;
     Trigger(ID_FILE_NEW);
     EXPECT_TRUE(RowSymbols().empty());
@@ -102,7 +102,7 @@ TEST_F(DocumentCommandsTest, AFailedOpenLeavesANewUntitledDocument)
     ASSERT_TRUE(m_bStarted);
     m_nextFileName = broken;
     Trigger(ID_FILE_OPEN);
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "Unexpected file format." }));
+    EXPECT_EQ(m_boxes, (std::vector<std::string> { "Unexpected file format." }));
     EXPECT_TRUE(Doc()->GetPathName().IsEmpty());
     EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - Untitled"));
     EXPECT_TRUE(RowSymbols().empty());
@@ -110,7 +110,7 @@ TEST_F(DocumentCommandsTest, AFailedOpenLeavesANewUntitledDocument)
     m_nextFileName = "";
     m_suggested.clear();
     Trigger(ID_FILE_SAVE);
-    EXPECT_EQ(m_suggested, (std::vector<std::string>{ "Untitled.tvn" }));
+    EXPECT_EQ(m_suggested, (std::vector<std::string> { "Untitled.tvn" }));
     std::string bytes;
     CString reason;
     ASSERT_TRUE(ReadWholeFile(good, bytes, reason));
@@ -138,7 +138,7 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeOpenedLeavesTheOpenPortfolioAlone)
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[0], "Save changes to " + open.str() + "?");
     EXPECT_NE(m_boxes[1].find("No such file or directory"), std::string::npos) << m_boxes[1];
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "GE", "T" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM", "GE", "T" }));
     EXPECT_EQ(DocSymbols(), RowSymbols());
     EXPECT_EQ(Doc()->GetPathName(), open);
     EXPECT_TRUE(Doc()->IsModified());
@@ -163,7 +163,7 @@ TEST_F(DocumentCommandsTest, AMessageRepeatedByADamagedFileIsShownOnceAndCounted
     Start();
     ASSERT_TRUE(m_bStarted);
     EXPECT_TRUE(m_app->OpenDocumentFile(path));
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "Unable to read ticker information." }));
+    EXPECT_EQ(m_boxes, (std::vector<std::string> { "Unable to read ticker information." }));
     EXPECT_EQ(Frame()->MessagePane()->property("rawText").toString(),
               QStringLiteral("Unable to read ticker information. (repeated 499 times)"));
     EXPECT_EQ(Doc()->m_arrTickers.size(), static_cast<size_t>(kRecords));
@@ -203,7 +203,7 @@ TEST_F(DocumentCommandsTest, AFileThatWasNotReadWholeSavesOnlyThroughSaveAs)
         m_suggested.clear();
         Start({ QString::fromStdString(path.str()) });
         ASSERT_TRUE(m_bStarted) << c.name;
-        EXPECT_EQ(m_boxes, (std::vector<std::string>{ c.message })) << c.name;
+        EXPECT_EQ(m_boxes, (std::vector<std::string> { c.message })) << c.name;
         EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Tavrin 1.2 - ") + QString::fromLatin1(c.name));
         m_nextFileName = "";
         Trigger(ID_FILE_SAVE);
@@ -223,9 +223,9 @@ enum EChangedAnswer { Reload, Overwrite, SaveAs, Cancel };
 struct CChangedCase {
     const char* name;
     EChangedAnswer answer;
-    std::vector<std::string> onDisk;    // the symbols of the file afterwards
-    std::vector<std::string> inWindow;  // the symbols of the document afterwards
-    std::vector<std::string> savedAs;   // the symbols of the file named in Save As, if any
+    std::vector<std::string> onDisk;   // the symbols of the file afterwards
+    std::vector<std::string> inWindow; // the symbols of the document afterwards
+    std::vector<std::string> savedAs;  // the symbols of the file named in Save As, if any
 };
 
 void PrintTo(const CChangedCase& c, std::ostream* out)
@@ -298,11 +298,12 @@ TEST_P(ChangedOnDiskTest, SaveAsksBeforeItWritesOverAnotherProgramsChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDiskTest,
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ChangedOnDiskTest,
     testing::Values(CChangedCase { "Reload", Reload, { "IBM", "GE" }, { "IBM", "GE" }, {} },
-        CChangedCase { "Overwrite", Overwrite, { "IBM", "MSFT" }, { "IBM", "MSFT" }, {} },
-        CChangedCase { "SaveAs", SaveAs, { "IBM", "GE" }, { "IBM", "MSFT" }, { "IBM", "MSFT" } },
-        CChangedCase { "Cancel", Cancel, { "IBM", "GE" }, { "IBM", "MSFT" }, {} }),
+                    CChangedCase { "Overwrite", Overwrite, { "IBM", "MSFT" }, { "IBM", "MSFT" }, {} },
+                    CChangedCase { "SaveAs", SaveAs, { "IBM", "GE" }, { "IBM", "MSFT" }, { "IBM", "MSFT" } },
+                    CChangedCase { "Cancel", Cancel, { "IBM", "GE" }, { "IBM", "MSFT" }, {} }),
     [](const testing::TestParamInfo<CChangedCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DocumentCommandsTest, AutoSaveWritesWithoutAskingAndAFailedWriteKeepsTheWindowOpen)

@@ -21,7 +21,7 @@
 namespace {
 const char* const kSection = "Settings\\Main Window";
 
-class FrameTest : public UiFixture {};
+class FrameTest : public UiFixture { };
 
 TEST_F(FrameTest, StartsWithAnUntitledPortfolioInTheMiddleOfTheScreenWideEnoughForItsColumns)
 {
@@ -50,7 +50,7 @@ TEST_F(FrameTest, StartsWithAnUntitledPortfolioInTheMiddleOfTheScreenWideEnoughF
     std::vector<QString> titles;
     for (int c = 0; c < View()->GetColumnCount(); ++c)
         titles.push_back(View()->Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    EXPECT_EQ(titles, (std::vector<QString>{ "Ticker", "Last", "Change", "Volume", "High", "Low", "Last Updated" }));
+    EXPECT_EQ(titles, (std::vector<QString> { "Ticker", "Last", "Change", "Volume", "High", "Low", "Last Updated" }));
 }
 
 TEST_F(FrameTest, MenusCarryTheirTextsAndKeysAndUnbuiltCommandsAreDisabled)
@@ -59,7 +59,7 @@ TEST_F(FrameTest, MenusCarryTheirTextsAndKeysAndUnbuiltCommandsAreDisabled)
     std::vector<QString> menus;
     for (QAction* menu : Frame()->menuBar()->actions())
         menus.push_back(menu->text());
-    EXPECT_EQ(menus, (std::vector<QString>{ "&File", "&Portfolio", "&Summary", "&Charts", "&View", "&Help" }));
+    EXPECT_EQ(menus, (std::vector<QString> { "&File", "&Portfolio", "&Summary", "&Charts", "&View", "&Help" }));
     EXPECT_EQ(Frame()->MenuAction(ID_FILE_NEW)->text(), QStringLiteral("&New\tCtrl+N"));
     EXPECT_EQ(Frame()->MenuAction(ID_ADD_FUND)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
     EXPECT_EQ(Frame()->MenuAction(ID_VIEW_REFRESH)->shortcut(), QKeySequence(Qt::Key_F5));
@@ -78,9 +78,9 @@ TEST_F(FrameTest, MenusCarryTheirTextsAndKeysAndUnbuiltCommandsAreDisabled)
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
             context.push_back(action->text());
-    EXPECT_EQ(context, (std::vector<QString>{ "&Add ticker", "Add &fund", "&Delete", "&Update Price", "Get Graph",
-                                              "Compare Charts", "Get Technical Chart", "T&rade ...", "Options",
-                                              "Refresh Prices", "Refresh Graphs" }));
+    EXPECT_EQ(context, (std::vector<QString> { "&Add ticker", "Add &fund", "&Delete", "&Update Price", "Get Graph",
+                                               "Compare Charts", "Get Technical Chart", "T&rade ...", "Options",
+                                               "Refresh Prices", "Refresh Graphs" }));
 }
 
 TEST_F(FrameTest, ToolBarButtonWithTheReportImageIssuesClientWidthSelection)
@@ -100,7 +100,7 @@ struct ModeCase {
     int style;
 };
 
-class DisplayModeTest : public FrameTest, public testing::WithParamInterface<ModeCase> {};
+class DisplayModeTest : public FrameTest, public testing::WithParamInterface<ModeCase> { };
 
 TEST_P(DisplayModeTest, SetsTheModeAndMovesTheCheckMark)
 {
@@ -117,9 +117,11 @@ TEST_P(DisplayModeTest, SetsTheModeAndMovesTheCheckMark)
     EXPECT_EQ(View()->ActiveList(), View()->ReportList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DisplayModeTest, testing::Values(
-    ModeCase{ ID_VIEW_LARGEICON, LVS_ICON }, ModeCase{ ID_VIEW_SMALLICON, LVS_SMALLICON },
-    ModeCase{ ID_VIEW_LIST, LVS_LIST }, ModeCase{ ID_VIEW_DETAILS, LVS_REPORT }));
+INSTANTIATE_TEST_SUITE_P(Modes, DisplayModeTest,
+                         testing::Values(ModeCase { ID_VIEW_LARGEICON, LVS_ICON },
+                                         ModeCase { ID_VIEW_SMALLICON, LVS_SMALLICON },
+                                         ModeCase { ID_VIEW_LIST, LVS_LIST },
+                                         ModeCase { ID_VIEW_DETAILS, LVS_REPORT }));
 
 TEST_F(FrameTest, FirstRunColumnsFitTheFirstRunWindowAndShowTheLastUpdateWhole)
 {
@@ -235,7 +237,7 @@ TEST_F(FrameTest, StatusTextsArriveFromAnyThreadInTheirOwnPanes)
 }
 
 namespace {
-class MessageBoxIconTest : public UiFixture {};
+class MessageBoxIconTest : public UiFixture { };
 
 TEST_F(MessageBoxIconTest, BoxesWithoutAnIconOfTheirOwnCarryTheFrameworksOne)
 {

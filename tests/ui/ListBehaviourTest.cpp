@@ -69,7 +69,7 @@ TEST_F(ListBehaviourTest, AClickOnASelectedLabelEditsItButADoubleClickNever)
     PastDoubleClickTime();
     EXPECT_EQ(m_nDialogs, 1);
     EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "GE" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM", "GE" }));
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, LabelPoint(0));
     PastDoubleClickTime();
@@ -83,8 +83,8 @@ TEST_F(ListBehaviourTest, InsertAndDeleteAreTheListsKeysWhateverModifiersAreHeld
     AddTickers({ "AA", "BB", "CC", "DD" });
     QTreeView* list = View()->ReportList();
     list->setFocus();
-    for (const Qt::KeyboardModifiers modifiers : { Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                                   Qt::KeyboardModifiers(Qt::KeypadModifier) }) {
+    for (const Qt::KeyboardModifiers modifiers :
+         { Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::KeypadModifier) }) {
         SelectRows({ 0 });
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Insert, modifiers);
@@ -94,14 +94,14 @@ TEST_F(ListBehaviourTest, InsertAndDeleteAreTheListsKeysWhateverModifiersAreHeld
         QTest::keyClick(Editor(), Qt::Key_Escape);
         Settle();
     }
-    for (const Qt::KeyboardModifiers modifiers : { Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                                   Qt::KeyboardModifiers(Qt::ControlModifier) }) {
+    for (const Qt::KeyboardModifiers modifiers :
+         { Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier) }) {
         SelectRows({ 0 });
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Delete, modifiers);
         Settle();
     }
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "CC", "DD" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "CC", "DD" }));
 }
 
 TEST_F(ListBehaviourTest, TheWindowsKeysWinOverTheListsOwn)
@@ -114,7 +114,7 @@ TEST_F(ListBehaviourTest, TheWindowsKeysWinOverTheListsOwn)
     QTest::keyClick(View()->ReportList(), Qt::Key_A, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(m_nDialogs, 1);
-    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 }));
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int> { 1 }));
     // F10 opens the menu bar.
     QApplication::setActiveWindow(Frame());
     View()->ReportList()->setFocus();
@@ -169,11 +169,11 @@ TEST_F(ListBehaviourTest, TheSortedColumnShowsItsDirectionUntilTheListIsRebuilt)
         Settle();
     };
     clickTitle(0);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC" }));
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickTitle(0);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "CC", "BB", "AA" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "CC", "BB", "AA" }));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Each column keeps its own direction: Last goes ascending first, and Ticker, clicked
     // again, goes on from where it was.
@@ -181,12 +181,12 @@ TEST_F(ListBehaviourTest, TheSortedColumnShowsItsDirectionUntilTheListIsRebuilt)
     EXPECT_EQ(header->sortIndicatorSection(), 1);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickTitle(0);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC" }));
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickTitle(1);
     clickTitle(0);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "CC", "BB", "AA" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "CC", "BB", "AA" }));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Rebuilt in the portfolio's order: no column is sorted.
     View()->OnRebuildList();
@@ -212,7 +212,7 @@ TEST_F(ListBehaviourTest, ASelectionOfSeveralRunsIsCountedAndFollowsItsRowsThrou
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Settle();
     EXPECT_EQ(View()->GetSelectedCount(), 5);
-    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 0, 1, 2, 3, 5 }));
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int> { 0, 1, 2, 3, 5 }));
     EXPECT_EQ(View()->GetNextSelectedItem(-1), 0);
     EXPECT_EQ(View()->GetNextSelectedItem(1), 2);
     EXPECT_EQ(View()->GetNextSelectedItem(3), 5);
@@ -223,19 +223,19 @@ TEST_F(ListBehaviourTest, ASelectionOfSeveralRunsIsCountedAndFollowsItsRowsThrou
     selection->select(View()->Model().index(6, 1), QItemSelectionModel::Select);
     Settle();
     EXPECT_EQ(View()->GetSelectedCount(), 5);
-    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 0, 1, 2, 3, 5 }));
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int> { 0, 1, 2, 3, 5 }));
     selection->select(View()->Model().index(6, 1), QItemSelectionModel::Deselect);
 
     // Sorted, the same tickers stay selected wherever their rows went.
     emit View()->ReportList()->header()->sectionClicked(0);
     Settle();
-    ASSERT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC", "DD", "EE", "FF", "GG" }));
+    ASSERT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC", "DD", "EE", "FF", "GG" }));
     EXPECT_EQ(View()->GetSelectedCount(), 5);
-    EXPECT_EQ(symbolsOf(View()->SelectedRows()), (std::vector<std::string>{ "AA", "BB", "DD", "EE", "FF" }));
+    EXPECT_EQ(symbolsOf(View()->SelectedRows()), (std::vector<std::string> { "AA", "BB", "DD", "EE", "FF" }));
     std::vector<std::string> tickers;
     for (const CStkTicker* ticker : View()->SelectedTickers())
         tickers.push_back(ticker->m_strSymbol.str());
-    EXPECT_EQ(tickers, (std::vector<std::string>{ "AA", "BB", "DD", "EE", "FF" }));
+    EXPECT_EQ(tickers, (std::vector<std::string> { "AA", "BB", "DD", "EE", "FF" }));
 
     // One row deselected; the rest deleted.
     selection->select(View()->Model().index(1, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
@@ -243,7 +243,7 @@ TEST_F(ListBehaviourTest, ASelectionOfSeveralRunsIsCountedAndFollowsItsRowsThrou
     EXPECT_EQ(View()->GetSelectedCount(), 4);
     View()->DeleteSelectedTickers();
     Settle();
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "BB", "CC", "GG" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "BB", "CC", "GG" }));
     EXPECT_EQ(View()->GetSelectedCount(), 0);
     EXPECT_FALSE(IsEnabled(ID_DELETE_TICKER));
 }
@@ -259,18 +259,18 @@ TEST_F(ListBehaviourTest, AQuoteKeepsTheRowsSelectionAndFocusInEveryMode)
         const QModelIndex bb = View()->Model().index(1, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(bb).center());
         Settle();
-        ASSERT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 })) << mode;
+        ASSERT_EQ(View()->SelectedRows(), (std::vector<int> { 1 })) << mode;
         ASSERT_EQ(View()->GetFocusRow(), 1) << mode;
         View()->Feed().ApplyQuote("BB", "5", "+1", "6", "4", "10");
         View()->ShowTickerRow(Doc()->FindTicker("BB"), -1);
         Settle();
-        EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 1 })) << mode;
+        EXPECT_EQ(View()->SelectedRows(), (std::vector<int> { 1 })) << mode;
         EXPECT_EQ(View()->GetFocusRow(), 1) << mode;
         EXPECT_EQ(list->model()->data(View()->Model().index(1, 1)).toString(), QStringLiteral("5")) << mode;
         // The next command acts on the row the user picked.
         QTest::keyClick(list, Qt::Key_Delete);
         Settle();
-        EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "CC" })) << mode;
+        EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "CC" })) << mode;
     }
 }
 
@@ -279,9 +279,8 @@ TEST_F(ListBehaviourTest, AnEditEndsOnceWhateverEndsIt)
     std::vector<std::string> warnings;
     static std::vector<std::string>* s_warnings = nullptr;
     s_warnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        s_warnings->push_back(text.toStdString());
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { s_warnings->push_back(text.toStdString()); });
 
     AddTickers({ "AA" });
     // Ended by Enter, by Escape, and in Small Icons mode too.
@@ -305,7 +304,7 @@ TEST_F(ListBehaviourTest, AnEditEndsOnceWhateverEndsIt)
     TypeLabel("ee");
     qInstallMessageHandler(previous);
 
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "BB", "DD", "INDU", "EE" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "BB", "DD", "INDU", "EE" }));
     EXPECT_FALSE(Doc()->FindTicker("EE")->m_bMutualFund);
     for (const std::string& warning : warnings)
         EXPECT_EQ(warning.find("editor"), std::string::npos) << warning;

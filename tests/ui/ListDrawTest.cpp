@@ -18,7 +18,7 @@ struct ShortenCase {
     const char* expected;
 };
 
-class ShortenToFitTest : public testing::TestWithParam<ShortenCase> {};
+class ShortenToFitTest : public testing::TestWithParam<ShortenCase> { };
 
 TEST_P(ShortenToFitTest, CutsTheTextToFitWithDots)
 {
@@ -41,16 +41,18 @@ TEST_P(ShortenToFitTest, CutsTheTextToFitWithDots)
         EXPECT_TRUE(text.startsWith(kept));
         EXPECT_LE(metrics.horizontalAdvance(kept) + margin + metrics.horizontalAdvance(QStringLiteral("...")), width);
         const QString oneMore = text.left(kept.size() + 1);
-        EXPECT_GT(metrics.horizontalAdvance(oneMore) + margin + metrics.horizontalAdvance(QStringLiteral("...")), width);
+        EXPECT_GT(metrics.horizontalAdvance(oneMore) + margin + metrics.horizontalAdvance(QStringLiteral("...")),
+                  width);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShortenToFitTest, testing::Values(
-    ShortenCase{ "", -1000, "" },                        // empty: nothing, not even dots
-    ShortenCase{ "12 3/8", 0, "12 3/8" },                 // extent plus margin equals the width: whole
-    ShortenCase{ "Tue Jan 14 10:15:30 2025", -1, nullptr },
-    ShortenCase{ "W", -1, "W..." },                       // one character always stays
-    ShortenCase{ "WIDE", -1000, "W..." }));
+INSTANTIATE_TEST_SUITE_P(Cases, ShortenToFitTest,
+                         testing::Values(ShortenCase { "", -1000, "" }, // empty: nothing, not even dots
+                                         ShortenCase { "12 3/8", 0,
+                                                       "12 3/8" }, // extent plus margin equals the width: whole
+                                         ShortenCase { "Tue Jan 14 10:15:30 2025", -1, nullptr },
+                                         ShortenCase { "W", -1, "W..." }, // one character always stays
+                                         ShortenCase { "WIDE", -1000, "W..." }));
 
 struct WidthCase {
     const char* widths;
@@ -58,7 +60,7 @@ struct WidthCase {
     int expected;
 };
 
-class SavedColumnWidthTest : public testing::TestWithParam<WidthCase> {};
+class SavedColumnWidthTest : public testing::TestWithParam<WidthCase> { };
 
 TEST_P(SavedColumnWidthTest, ReadsTheNumberOfTheColumnOrTheLastOne)
 {
@@ -66,9 +68,10 @@ TEST_P(SavedColumnWidthTest, ReadsTheNumberOfTheColumnOrTheLastOne)
     EXPECT_EQ(CListViewEx::SavedColumnWidth(c.widths, c.column), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SavedColumnWidthTest, testing::Values(
-    WidthCase{ "80 40 ", 0, 80 }, WidthCase{ "80 40 ", 1, 40 }, WidthCase{ "80 40 ", 6, 40 },
-    WidthCase{ "", 0, -1 }, WidthCase{ "80", 0, -1 }, WidthCase{ "60 45 110 ", 2, 110 }));
+INSTANTIATE_TEST_SUITE_P(Cases, SavedColumnWidthTest,
+                         testing::Values(WidthCase { "80 40 ", 0, 80 }, WidthCase { "80 40 ", 1, 40 },
+                                         WidthCase { "80 40 ", 6, 40 }, WidthCase { "", 0, -1 },
+                                         WidthCase { "80", 0, -1 }, WidthCase { "60 45 110 ", 2, 110 }));
 
 class ListPaintTest : public UiFixture {
 protected:
@@ -133,7 +136,8 @@ TEST_F(ListPaintTest, ALongRunOfRewrittenRowsRepaintsTheRowsInSight)
     Settle();
     for (int row : { top.row(), (top.row() + bottom.row()) / 2, bottom.row() })
         EXPECT_TRUE(painted.m_region.contains(list->visualRect(View()->Model().index(row, 1)))) << "row " << row;
-    EXPECT_EQ(View()->Model().data(View()->Model().index(bottom.row(), 1), Qt::DisplayRole).toString(), QStringLiteral("42"));
+    EXPECT_EQ(View()->Model().data(View()->Model().index(bottom.row(), 1), Qt::DisplayRole).toString(),
+              QStringLiteral("42"));
 }
 
 TEST_F(ListPaintTest, BuildsColumnsFromTitlesWithTheTitleWidthRule)

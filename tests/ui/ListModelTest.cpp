@@ -20,7 +20,11 @@ namespace {
 // Collects what the model tester reports while it lives.
 class CModelFailures {
 public:
-    CModelFailures() { s_failures.clear(); m_previous = qInstallMessageHandler(&Record); }
+    CModelFailures()
+    {
+        s_failures.clear();
+        m_previous = qInstallMessageHandler(&Record);
+    }
     ~CModelFailures() { qInstallMessageHandler(m_previous); }
     const std::vector<std::string>& Failures() const { return s_failures; }
 
@@ -34,7 +38,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-class ListModelTest : public UiFixture {};
+class ListModelTest : public UiFixture { };
 
 TEST_F(ListModelTest, RowsKeepTheModelContractThroughEveryChange)
 {
@@ -78,9 +82,11 @@ TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
 {
     // Few labels in several spellings, so rows share labels and the index holds long
     // runs of equal and colliding entries that removals have to close up.
-    const std::vector<std::string> labels{ "IBM", "ibm", "Ibm", "GE", "ge", "", "KO", "T", "MSFT", "msft", "$INDU" };
+    const std::vector<std::string> labels { "IBM", "ibm", "Ibm", "GE", "ge", "", "KO", "T", "MSFT", "msft", "$INDU" };
     std::mt19937 random(14);
-    auto pick = [&random](std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random)); };
+    auto pick = [&random](std::size_t n) {
+        return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+    };
     CListModel model;
     model.SetColumns({ { "Symbol", false }, { "Last", true } });
     int order = 0;
@@ -90,7 +96,8 @@ TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
         const CString label = labels[static_cast<std::size_t>(pick(labels.size()))].c_str();
         if (what <= 2) {
             // Each row carries a number of its own to sort by.
-            model.InsertItem(pick(static_cast<std::size_t>(rows) + 1), label, 0, reinterpret_cast<void*>(static_cast<std::intptr_t>(step + 1)));
+            model.InsertItem(pick(static_cast<std::size_t>(rows) + 1), label, 0,
+                             reinterpret_cast<void*>(static_cast<std::intptr_t>(step + 1)));
         } else if (what == 3) {
             const int row = pick(static_cast<std::size_t>(rows));
             model.SetItem(row, label, 1, model.GetItemData(row), { "10" });
@@ -111,7 +118,8 @@ TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
             });
         }
         for (const std::string& text : labels)
-            ASSERT_EQ(model.FindItem(text.c_str()), ScanForLabel(model, text)) << "step " << step << ", label '" << text << "'";
+            ASSERT_EQ(model.FindItem(text.c_str()), ScanForLabel(model, text))
+                << "step " << step << ", label '" << text << "'";
         ASSERT_EQ(model.FindItem("XOM"), -1);
     }
     model.DeleteAllItems();
@@ -129,11 +137,12 @@ TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
 
     // What the model announced, in order: "changed first-last" or "inserted".
     std::vector<std::string> heard;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&heard](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        EXPECT_EQ(topLeft.column(), 0);
-        EXPECT_EQ(bottomRight.column(), 2);
-        heard.push_back("changed " + std::to_string(topLeft.row()) + "-" + std::to_string(bottomRight.row()));
-    });
+    QObject::connect(
+        &model, &QAbstractItemModel::dataChanged, [&heard](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            EXPECT_EQ(topLeft.column(), 0);
+            EXPECT_EQ(bottomRight.column(), 2);
+            heard.push_back("changed " + std::to_string(topLeft.row()) + "-" + std::to_string(bottomRight.row()));
+        });
     QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, [&heard] { heard.push_back("inserted"); });
     QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, [&heard] { heard.push_back("removed"); });
     QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, [&heard] { heard.push_back("sorted"); });
@@ -141,10 +150,10 @@ TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
     // Rows 4, 3, 5 rewritten (a page's rows in any order), then row 9: one run, then the next.
     for (int row : { 4, 3, 5, 9 })
         model.SetItem(row, ("S" + std::to_string(row)).c_str(), 2, nullptr, { "10", "+1" });
-    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 3-5" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "changed 3-5" }));
     // The pending row goes out before an insertion renumbers the rows.
     model.InsertItem(0, "NEW", 0, nullptr);
-    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 3-5", "changed 9-9", "inserted" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "changed 3-5", "changed 9-9", "inserted" }));
     heard.clear();
 
     model.SetItemImage(7, 1);
@@ -152,11 +161,11 @@ TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
     model.SetItem(2, "S1", 2, nullptr);
     model.SortItems([](void*, void*) { return 0; });
     model.SetItem(0, "NEW", 2, nullptr);
-    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 7-7", "removed", "changed 2-2", "sorted" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "changed 7-7", "removed", "changed 2-2", "sorted" }));
     // What is left goes out when control returns to the event loop, once.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(heard, (std::vector<std::string>{ "changed 7-7", "removed", "changed 2-2", "sorted", "changed 0-0" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "changed 7-7", "removed", "changed 2-2", "sorted", "changed 0-0" }));
     EXPECT_EQ(model.Row(0).texts[0].str(), "NEW");
     EXPECT_EQ(model.Row(0).iImage, 2);
 }

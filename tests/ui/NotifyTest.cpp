@@ -62,8 +62,9 @@ public:
 
     int Count(const char* member) const
     {
-        return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
-            [member](const QDBusMessage& call) { return call.member() == QLatin1String(member); }));
+        return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(), [member](const QDBusMessage& call) {
+            return call.member() == QLatin1String(member);
+        }));
     }
     // The arguments of the n-th Notify.
     QList<QVariant> Notify(int n) const
@@ -165,9 +166,9 @@ TEST_F(NotifyTest, OtherAlertTypesSendNothing)
     EXPECT_TRUE(View()->AlertTick());
     // A call of our own on the same connection: had the alert sent anything, the service
     // would have it before this one.
-    const QDBusMessage probe = QDBusMessage::createMethodCall(QString::fromLatin1(CDBusNotice::kService),
-        QString::fromLatin1(CDBusNotice::kPath), QString::fromLatin1(CDBusNotice::kInterface),
-        QStringLiteral("GetCapabilities"));
+    const QDBusMessage probe = QDBusMessage::createMethodCall(
+        QString::fromLatin1(CDBusNotice::kService), QString::fromLatin1(CDBusNotice::kPath),
+        QString::fromLatin1(CDBusNotice::kInterface), QStringLiteral("GetCapabilities"));
     EXPECT_EQ(QDBusConnection::sessionBus().call(probe, QDBus::BlockWithGui).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(service.Count("GetCapabilities"), 1);
     EXPECT_EQ(service.Count("Notify"), 0);
@@ -179,7 +180,7 @@ struct CMarkupCase {
     const char* body;
 };
 
-class NotifyMarkupTest : public NotifyTest, public testing::WithParamInterface<CMarkupCase> {};
+class NotifyMarkupTest : public NotifyTest, public testing::WithParamInterface<CMarkupCase> { };
 
 TEST_P(NotifyMarkupTest, TheBodyShowsAsItIsWhateverTheServiceReads)
 {
@@ -192,9 +193,11 @@ TEST_P(NotifyMarkupTest, TheBodyShowsAsItIsWhateverTheServiceReads)
     EXPECT_EQ(service.Notify(0)[kBody].toString(), QString::fromLatin1(c.body));
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, NotifyMarkupTest, testing::Values(
-    CMarkupCase{ "Plain", kPlainService, "A<B> at 1 & <a href=\"x\">more</a>" },
-    CMarkupCase{ "Markup", kMarkupService, "A&lt;B&gt; at 1 &amp; &lt;a href=&quot;x&quot;&gt;more&lt;/a&gt;" }),
+INSTANTIATE_TEST_SUITE_P(
+    Services, NotifyMarkupTest,
+    testing::Values(CMarkupCase { "Plain", kPlainService, "A<B> at 1 & <a href=\"x\">more</a>" },
+                    CMarkupCase { "Markup", kMarkupService,
+                                  "A&lt;B&gt; at 1 &amp; &lt;a href=&quot;x&quot;&gt;more&lt;/a&gt;" }),
     [](const testing::TestParamInfo<CMarkupCase>& param) { return std::string(param.param.name); });
 
 TEST_F(NotifyTest, WithoutAServiceTheAlertStillWorksAndALaterServiceIsFound)

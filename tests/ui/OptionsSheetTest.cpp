@@ -97,10 +97,10 @@ TEST_F(OptionsSheetTest, HasFivePagesWithTheTextsAndIdsOfTheirTemplates)
         tabs.push_back(m_pSheet->Tabs()->tabText(i));
         pages.push_back(m_pSheet->Tabs()->widget(i)->objectName());
     }
-    EXPECT_EQ(tabs, (std::vector<QString>{ "General", "Updates", "Proxy", "Price Alerts", "Charts" }));
-    EXPECT_EQ(pages, (std::vector<QString>{ QString::number(CGeneralOptions::IDD), QString::number(CUPdates::IDD),
-                                           QString::number(CProxyDlg::IDD), QString::number(CConfigAlertDlg::IDD),
-                                           QString::number(CChartPrefDlg::IDD) }));
+    EXPECT_EQ(tabs, (std::vector<QString> { "General", "Updates", "Proxy", "Price Alerts", "Charts" }));
+    EXPECT_EQ(pages, (std::vector<QString> { QString::number(CGeneralOptions::IDD), QString::number(CUPdates::IDD),
+                                             QString::number(CProxyDlg::IDD), QString::number(CConfigAlertDlg::IDD),
+                                             QString::number(CChartPrefDlg::IDD) }));
     EXPECT_EQ(m_pSheet->Tabs()->currentIndex(), 0);
     EXPECT_TRUE(m_pSheet->windowTitle().isEmpty());
 
@@ -113,8 +113,10 @@ TEST_F(OptionsSheetTest, HasFivePagesWithTheTextsAndIdsOfTheirTemplates)
         { CUPdates::IDD, CUPdates::IDC_MINUTES, "QLineEdit", "" },
         { CUPdates::IDD, CUPdates::IDC_NO_WEEKENDS, "QCheckBox", "Disable automatic updates on weekends" },
         { CUPdates::IDD, CUPdates::IDC_MODE_OFF, "QRadioButton", "Disable automatic updates" },
-        { CUPdates::IDD, CUPdates::IDC_MODE_ALL_DAYS, "QRadioButton", "Enable automatic updates on all days ( incl Weekends )" },
-        { CUPdates::IDD, CUPdates::IDC_MODE_MARKET_HOURS, "QRadioButton", "Enable automatic updates during market hours" },
+        { CUPdates::IDD, CUPdates::IDC_MODE_ALL_DAYS, "QRadioButton",
+          "Enable automatic updates on all days ( incl Weekends )" },
+        { CUPdates::IDD, CUPdates::IDC_MODE_MARKET_HOURS, "QRadioButton",
+          "Enable automatic updates during market hours" },
         { CUPdates::IDD, CUPdates::IDC_OPEN, "QLineEdit", "" },
         { CUPdates::IDD, CUPdates::IDC_CLOSE, "QLineEdit", "" },
         { CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "QLineEdit", "" },
@@ -148,8 +150,9 @@ TEST_F(OptionsSheetTest, HasFivePagesWithTheTextsAndIdsOfTheirTemplates)
     // Labels and group boxes, page by page.
     const std::pair<int, std::vector<QString>> texts[] = {
         { CGeneralOptions::IDD, { "General Options", "Display Options:" } },
-        { CUPdates::IDD, { "Automation", "Update prices every", "minutes", "Open:", "Close:",
-                 "(Specify market hours as HH:MM 24-hour local time.)", "Options", "Max stocks in a request" } },
+        { CUPdates::IDD,
+          { "Automation", "Update prices every", "minutes", "Open:", "Close:",
+            "(Specify market hours as HH:MM 24-hour local time.)", "Options", "Max stocks in a request" } },
         { CProxyDlg::IDD, { "Proxy Host", "Host", "Port" } },
         { CConfigAlertDlg::IDD, { "Alert Type", "File Name", "Alert Frequency", "seconds" } },
         { CChartPrefDlg::IDD, { "Duration", "Copy charts to:" } },
@@ -234,7 +237,7 @@ struct RefusalCase {
     const char* message;
 };
 
-class NumberRefusalTest : public OptionsSheetTest, public testing::WithParamInterface<RefusalCase> {};
+class NumberRefusalTest : public OptionsSheetTest, public testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(NumberRefusalTest, KeepsTheSheetOpenOnTheField)
 {
@@ -243,7 +246,7 @@ TEST_P(NumberRefusalTest, KeepsTheSheetOpenOnTheField)
     ShowPage(c.page);
     Type(c.page, c.id, c.text);
     ClickOk();
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{ c.message }));
+    EXPECT_EQ(m_boxes, (std::vector<std::string> { c.message }));
     EXPECT_TRUE(m_pSheet->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), Item(c.page, c.id));
     EXPECT_EQ(m_values.m_nMinutes, before.m_nMinutes);
@@ -263,13 +266,15 @@ TEST_P(NumberRefusalTest, KeepsTheSheetOpenOnTheField)
     EXPECT_EQ(m_boxes.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, NumberRefusalTest, testing::Values(
-    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MINUTES, "abc", kNotAPositiveIntegerText },
-    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MINUTES, "-5", kNotAPositiveIntegerText },
-    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MINUTES, "99999999999", kNotAPositiveIntegerText },
-    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "x", kNotAnIntegerText },
-    RefusalCase{ CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "", kNotAnIntegerText },
-    RefusalCase{ CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS, "1.5", kNotAPositiveIntegerText }));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NumberRefusalTest,
+    testing::Values(RefusalCase { CUPdates::IDD, CUPdates::IDC_MINUTES, "abc", kNotAPositiveIntegerText },
+                    RefusalCase { CUPdates::IDD, CUPdates::IDC_MINUTES, "-5", kNotAPositiveIntegerText },
+                    RefusalCase { CUPdates::IDD, CUPdates::IDC_MINUTES, "99999999999", kNotAPositiveIntegerText },
+                    RefusalCase { CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "x", kNotAnIntegerText },
+                    RefusalCase { CUPdates::IDD, CUPdates::IDC_MAX_SYMBOLS, "", kNotAnIntegerText },
+                    RefusalCase { CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS, "1.5",
+                                  kNotAPositiveIntegerText }));
 
 TEST_F(OptionsSheetTest, SelectIsEnabledOnlyForPlayWaveFileOnceATypeIsClicked)
 {
@@ -305,7 +310,8 @@ TEST_F(OptionsSheetTest, ChoosingAWaveFileStoresItAtOnceAndKeepsThePagesEdits)
     EXPECT_EQ(asked[0].strDefaultSuffix, QStringLiteral("WAV"));
     EXPECT_EQ(m_doc.m_strAlertWave.str(), "/sounds/ding.wav");
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(Item<QLabel>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE)->text(), QStringLiteral("/sounds/ding.wav"));
+    EXPECT_EQ(Item<QLabel>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE)->text(),
+              QStringLiteral("/sounds/ding.wav"));
     EXPECT_EQ(Item<QLineEdit>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT_SECONDS)->text(), QStringLiteral("30"));
     EXPECT_TRUE(Item<QRadioButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_REPEAT)->isChecked());
     EXPECT_TRUE(Item<QRadioButton>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_PLAY_WAVE)->isChecked());
@@ -314,7 +320,8 @@ TEST_F(OptionsSheetTest, ChoosingAWaveFileStoresItAtOnceAndKeepsThePagesEdits)
     answer = "";
     Click(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_SELECT_WAVE);
     EXPECT_EQ(m_doc.m_strAlertWave.str(), "/sounds/ding.wav");
-    EXPECT_EQ(Item<QLabel>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE)->text(), QStringLiteral("/sounds/ding.wav"));
+    EXPECT_EQ(Item<QLabel>(CConfigAlertDlg::IDD, CConfigAlertDlg::IDC_WAVE_FILE)->text(),
+              QStringLiteral("/sounds/ding.wav"));
 
     // Cancelling the sheet keeps the file, and only the file.
     QTest::mouseClick(m_pSheet->CancelButton(), Qt::LeftButton);
@@ -349,7 +356,7 @@ TEST_P(DirectoryCheckTest, IsCheckedAsTheFieldIsLeftWithoutChangingTheCurrentDir
     Item(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->setFocus(Qt::TabFocusReason);
     UiFixture::Settle();
     const std::vector<std::string> refusal = { kInvalidDirectoryText };
-    EXPECT_EQ(m_boxes, GetParam().refused ? refusal : std::vector<std::string>{});
+    EXPECT_EQ(m_boxes, GetParam().refused ? refusal : std::vector<std::string> {});
     EXPECT_EQ(QApplication::focusWidget() == field, GetParam().refused);
     EXPECT_EQ(CurrentDirectory(), cwd);
 
@@ -357,19 +364,21 @@ TEST_P(DirectoryCheckTest, IsCheckedAsTheFieldIsLeftWithoutChangingTheCurrentDir
     m_boxes.clear();
     field->setFocus(Qt::MouseFocusReason);
     ClickOk();
-    EXPECT_EQ(m_boxes, GetParam().refused ? refusal : std::vector<std::string>{});
+    EXPECT_EQ(m_boxes, GetParam().refused ? refusal : std::vector<std::string> {});
     EXPECT_EQ(m_pSheet->result(), GetParam().refused ? QDialog::Rejected : QDialog::Accepted);
     EXPECT_EQ(m_pSheet->isVisible(), GetParam().refused);
     UiFixture::Settle();
     EXPECT_EQ(m_boxes.size(), GetParam().refused ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, DirectoryCheckTest, testing::Values(
-    DirectoryCase{ "Missing", "/no/such/tavrin/dir", true },
-    DirectoryCase{ "AFile", "/etc/hostname", true },
-    DirectoryCase{ "Existing", "@", false },
-    DirectoryCase{ "Empty", "", false }),
-    [](const testing::TestParamInfo<DirectoryCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directories, DirectoryCheckTest,
+                         testing::Values(DirectoryCase { "Missing", "/no/such/tavrin/dir", true },
+                                         DirectoryCase { "AFile", "/etc/hostname", true },
+                                         DirectoryCase { "Existing", "@", false },
+                                         DirectoryCase { "Empty", "", false }),
+                         [](const testing::TestParamInfo<DirectoryCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(OptionsSheetTest, CancelWithABadDirectoryClosesWithoutAMessage)
 {
@@ -388,7 +397,7 @@ TEST_F(OptionsSheetTest, LeavingTheChartsPageFromABadDirectoryStaysOnIt)
     Type(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY, "/no/such/tavrin/dir");
     m_pSheet->Tabs()->setCurrentIndex(0);
     UiFixture::Settle();
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{ kInvalidDirectoryText }));
+    EXPECT_EQ(m_boxes, (std::vector<std::string> { kInvalidDirectoryText }));
     EXPECT_EQ(m_pSheet->Tabs()->currentWidget(), Page(CChartPrefDlg::IDD));
     EXPECT_EQ(QApplication::focusWidget(), Item(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DIRECTORY));
 }
@@ -400,26 +409,27 @@ struct ComboCase {
     const char* shownUnit;
 };
 
-class ChartComboTest : public OptionsSheetTest, public testing::WithParamInterface<ComboCase> {};
+class ChartComboTest : public OptionsSheetTest, public testing::WithParamInterface<ComboCase> { };
 
 TEST_P(ChartComboTest, DurationShowsTheStoredTextExactlyAndUnitSelectsItsEntry)
 {
     m_doc.m_strChartDuration = GetParam().duration;
     m_doc.m_strChartUnit = GetParam().unit;
     Open();
-    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->currentText(), QString::fromLatin1(GetParam().shownDuration));
-    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->currentText(), QString::fromLatin1(GetParam().shownUnit));
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_DURATION)->currentText(),
+              QString::fromLatin1(GetParam().shownDuration));
+    EXPECT_EQ(Item<QComboBox>(CChartPrefDlg::IDD, CChartPrefDlg::IDC_UNIT)->currentText(),
+              QString::fromLatin1(GetParam().shownUnit));
     ShowPage(CChartPrefDlg::IDD);
     ClickOk();
     EXPECT_EQ(m_values.m_strDuration.str(), GetParam().shownDuration);
     EXPECT_EQ(m_values.m_strUnit.str(), GetParam().shownUnit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, ChartComboTest, testing::Values(
-    ComboCase{ "10", "Weeks", "10", "Weeks" },
-    ComboCase{ "90", "months", "90", "Months" },
-    ComboCase{ "365", "", "365", "" },
-    ComboCase{ "", "Years", "", "" }));
+INSTANTIATE_TEST_SUITE_P(Stored, ChartComboTest,
+                         testing::Values(ComboCase { "10", "Weeks", "10", "Weeks" },
+                                         ComboCase { "90", "months", "90", "Months" },
+                                         ComboCase { "365", "", "365", "" }, ComboCase { "", "Years", "", "" }));
 
 // --- View > Options ---------------------------------------------------------------------
 

@@ -37,9 +37,9 @@ TEST_F(PortfolioTest, AddTickerPutsTheNewSymbolAfterTheSelectedRow)
     AddTickers({ "AA", "BB", "CC", "DD" });
     SelectRows({ 2 });
     Trigger(ID_ADD_TICKER);
-    ASSERT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC", "New", "DD" }));
+    ASSERT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC", "New", "DD" }));
     TypeLabel("msft");
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "BB", "CC", "MSFT", "DD" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "BB", "CC", "MSFT", "DD" }));
     EXPECT_EQ(RowSymbols(), DocSymbols());
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_FALSE(Doc()->m_arrTickers[3]->m_bMutualFund);
@@ -49,9 +49,9 @@ TEST_F(PortfolioTest, AddTickerWithoutSelectionGoesToTheEnd)
 {
     AddTickers({ "AA", "BB" });
     Trigger(ID_ADD_TICKER);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "New" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "New" }));
     TypeLabel("cc");
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "BB", "CC" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "BB", "CC" }));
 }
 
 TEST_F(PortfolioTest, EscapeRemovesThePlaceholderAndLeavesTheDocumentAlone)
@@ -61,13 +61,13 @@ TEST_F(PortfolioTest, EscapeRemovesThePlaceholderAndLeavesTheDocumentAlone)
     Trigger(ID_ADD_FUND);
     EXPECT_TRUE(View()->m_bAddingFund);
     TypeLabel("", Qt::Key_Escape);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "AA" }));
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_FALSE(View()->m_bAddingFund);
     // The next add makes a stock, not a fund.
     Trigger(ID_ADD_TICKER);
     TypeLabel("bb");
-    ASSERT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "BB" }));
+    ASSERT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "BB" }));
     EXPECT_FALSE(Doc()->m_arrTickers[1]->m_bMutualFund);
 }
 
@@ -75,7 +75,7 @@ TEST_F(PortfolioTest, AddFundMarksTheTickerAsAFund)
 {
     Trigger(ID_ADD_FUND);
     TypeLabel("fmagx");
-    ASSERT_EQ(DocSymbols(), (std::vector<std::string>{ "FMAGX" }));
+    ASSERT_EQ(DocSymbols(), (std::vector<std::string> { "FMAGX" }));
     EXPECT_TRUE(Doc()->m_arrTickers[0]->m_bMutualFund);
 }
 
@@ -84,13 +84,13 @@ TEST_F(PortfolioTest, ADuplicateRemovesThePlaceholderButNotWithUpperCasingOff)
     AddTickers({ "IBM" });
     Trigger(ID_ADD_TICKER);
     TypeLabel("ibm");
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "IBM" }));
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "IBM" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM" }));
 
     Doc()->m_bUpperCase = FALSE;
     Trigger(ID_ADD_TICKER);
     TypeLabel("ibm");
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "IBM", "ibm" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "IBM", "ibm" }));
 }
 
 TEST_F(PortfolioTest, TypedIndexSymbolIsAnIndexThatRemoveAllTakesAway)
@@ -98,11 +98,11 @@ TEST_F(PortfolioTest, TypedIndexSymbolIsAnIndexThatRemoveAllTakesAway)
     AddTickers({ "IBM" });
     Trigger(ID_ADD_TICKER);
     TypeLabel("indu");
-    ASSERT_EQ(DocSymbols(), (std::vector<std::string>{ "IBM", "INDU" }));
+    ASSERT_EQ(DocSymbols(), (std::vector<std::string> { "IBM", "INDU" }));
     EXPECT_TRUE(Doc()->m_arrTickers[1]->m_bIndex);
     Trigger(ID_STD_REMOVE_ALL);
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "IBM" }));
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "IBM" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM" }));
 }
 
 TEST_F(PortfolioTest, InsertKeyOfTheFocusedListAddsAtTheEndAndDeleteKeyDeletes)
@@ -112,15 +112,15 @@ TEST_F(PortfolioTest, InsertKeyOfTheFocusedListAddsAtTheEndAndDeleteKeyDeletes)
     View()->ReportList()->setFocus();
     QTest::keyClick(View()->ReportList(), Qt::Key_Insert);
     Settle();
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC", "New" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC", "New" }));
     TypeLabel("dd");
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "BB", "CC", "DD" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "BB", "CC", "DD" }));
 
     SelectRows({ 1 });
     View()->ReportList()->setFocus();
     QTest::keyClick(View()->ReportList(), Qt::Key_Delete);
     Settle();
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "AA", "CC", "DD" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "AA", "CC", "DD" }));
 }
 
 TEST_F(PortfolioTest, DeleteRemovesTheRowsOwnTicker)
@@ -134,7 +134,7 @@ TEST_F(PortfolioTest, DeleteRemovesTheRowsOwnTicker)
     ASSERT_EQ(Doc()->m_arrTickers.size(), 2u);
     EXPECT_EQ(Doc()->m_arrTickers[0].get(), first);
     EXPECT_EQ(View()->Model().GetItemData(0), first);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "IBM", "MSFT" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM", "MSFT" }));
     EXPECT_TRUE(Doc()->IsModified());
 }
 
@@ -148,8 +148,8 @@ TEST_F(PortfolioTest, ADestroyedTickerTakesEveryRowShowingItAlong)
         BOOL bIndex;
         unsigned command;
     };
-    for (const CCase& c : { CCase { "Delete", FALSE, ID_DELETE_TICKER },
-                            CCase { "RemoveIndexTickers", TRUE, ID_STD_REMOVE_ALL } }) {
+    for (const CCase& c :
+         { CCase { "Delete", FALSE, ID_DELETE_TICKER }, CCase { "RemoveIndexTickers", TRUE, ID_STD_REMOVE_ALL } }) {
         SCOPED_TRACE(c.name);
         Doc()->DeleteContents();
         Doc()->m_bUpperCase = FALSE;
@@ -164,8 +164,8 @@ TEST_F(PortfolioTest, ADestroyedTickerTakesEveryRowShowingItAlong)
         const CString symbol = upper->m_strSymbol;
         SelectRows({ 1 });
         Trigger(c.command);
-        EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "ibm", "GE" }));
-        EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "GE" }));
+        EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "ibm", "GE" }));
+        EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "GE" }));
         for (int row = 0; row < View()->Model().GetItemCount(); ++row)
             EXPECT_NE(View()->Model().GetItemData(row), upper) << "row " << row << " shows a destroyed ticker";
         // What used to read the destroyed ticker: typing a symbol, sorting, Update Selected.
@@ -190,8 +190,8 @@ TEST_F(PortfolioTest, DeleteAsksOnceForAllSelectedRowsWhenConfirmationIsOn)
     AnswerDialog("yes");
     Trigger(ID_DELETE_TICKER);
     EXPECT_EQ(m_nDialogs, 2);
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "CC" }));
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "CC" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "CC" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "CC" }));
 }
 
 TEST_F(PortfolioTest, SelectionCommandsAreGreyedWithoutASelection)
@@ -211,8 +211,8 @@ TEST_F(PortfolioTest, AddAllAddsTheIndexSymbolsInIdOrderAndSkipsListedOnes)
 {
     AddTickers({ "INX" });
     Trigger(ID_STD_ADD_ALL);
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "INX", "COMPX", "INDU", "NYA.X", "XAX.X", "OEX", "IUX", "MMX",
-                                                       "VLE.X", "WSX.X" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "INX", "COMPX", "INDU", "NYA.X", "XAX.X", "OEX", "IUX", "MMX",
+                                                        "VLE.X", "WSX.X" }));
     for (const auto& ticker : Doc()->m_arrTickers)
         EXPECT_EQ(ticker->m_bIndex, ticker->m_strSymbol == "INX" ? FALSE : TRUE);
     EXPECT_EQ(m_boxes.size(), 0u);
@@ -256,8 +256,8 @@ protected:
 
 void SetColumnValue(CStkTicker& ticker, int column, const std::string& value)
 {
-    CString* fields[] = { &ticker.m_strSymbol, &ticker.m_strLast, &ticker.m_strChange, &ticker.m_strVolume,
-                          &ticker.m_strHigh, &ticker.m_strLow, &ticker.m_strLastUpdated };
+    CString* fields[] = { &ticker.m_strSymbol, &ticker.m_strLast, &ticker.m_strChange,     &ticker.m_strVolume,
+                          &ticker.m_strHigh,   &ticker.m_strLow,  &ticker.m_strLastUpdated };
     *fields[column] = value;
 }
 
@@ -285,13 +285,16 @@ TEST_P(SortTest, ClickingAColumnSortsAscendingThenDescending)
     EXPECT_EQ(Doc()->m_arrTickers[0]->m_strSymbol.str(), c.column == 0 ? c.values[0] : "T0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, SortTest, testing::Values(
-    SortCase{ 0, { "msft", "IBM", "aapl" }, { "aapl", "IBM", "msft" } },
-    SortCase{ 1, { "12 3/8", "9.5", "12 1/8" }, { "9.5", "12 1/8", "12 3/8" } },
-    SortCase{ 2, { "+1 1/4", "-2", "0" }, { "-2", "0", "+1 1/4" } },
-    SortCase{ 3, { "1,200", "950", "12,000,000" }, { "950", "1,200", "12,000,000" } },
-    SortCase{ 4, { "12 7/8", "12 3/8", "3" }, { "3", "12 3/8", "12 7/8" } },
-    SortCase{ 6, { "Tue Jan 14", "Mon Jan 13", "wed Jan 15" }, { "Mon Jan 13", "Tue Jan 14", "wed Jan 15" } }));
+INSTANTIATE_TEST_SUITE_P(Columns, SortTest,
+                         testing::Values(SortCase { 0, { "msft", "IBM", "aapl" }, { "aapl", "IBM", "msft" } },
+                                         SortCase { 1, { "12 3/8", "9.5", "12 1/8" }, { "9.5", "12 1/8", "12 3/8" } },
+                                         SortCase { 2, { "+1 1/4", "-2", "0" }, { "-2", "0", "+1 1/4" } },
+                                         SortCase {
+                                             3, { "1,200", "950", "12,000,000" }, { "950", "1,200", "12,000,000" } },
+                                         SortCase { 4, { "12 7/8", "12 3/8", "3" }, { "3", "12 3/8", "12 7/8" } },
+                                         SortCase { 6,
+                                                    { "Tue Jan 14", "Mon Jan 13", "wed Jan 15" },
+                                                    { "Mon Jan 13", "Tue Jan 14", "wed Jan 15" } }));
 
 TEST_F(SortTest, LowComparesWholeNumbersOnly)
 {
@@ -306,7 +309,7 @@ TEST_F(SortTest, LowComparesWholeNumbersOnly)
     std::vector<std::string> lows;
     for (int row = 0; row < 3; ++row)
         lows.push_back(View()->Model().Row(row).texts[5].str());
-    EXPECT_EQ(lows, (std::vector<std::string>{ "3 1/2", "12 7/8", "12 3/8" }));
+    EXPECT_EQ(lows, (std::vector<std::string> { "3 1/2", "12 7/8", "12 3/8" }));
 }
 
 TEST_F(SortTest, EachColumnKeepsItsOwnDirectionAndPlaceholdersStayInBounds)
@@ -315,9 +318,9 @@ TEST_F(SortTest, EachColumnKeepsItsOwnDirectionAndPlaceholdersStayInBounds)
     ClickColumn(1);
     EXPECT_EQ(CTavrinView::s_bSortAscending[1], TRUE);
     ClickColumn(0);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "AA", "BB", "CC" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC" }));
     ClickColumn(0);
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "CC", "BB", "AA" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "CC", "BB", "AA" }));
     EXPECT_EQ(CTavrinView::s_bSortAscending[1], TRUE);
     // A placeholder compares equal to everything; the sort still ends with every row.
     View()->Model().InsertItem(1, "New", 0, nullptr);

@@ -47,7 +47,7 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
     // Only the last reply may bring the countdown back: the clock timer is off.
     View()->StopTimer(View()->m_nClockTimer);
     SetUpdateText("before");
-    std::tm local{};
+    std::tm local {};
     local.tm_year = 125;
     local.tm_mday = 15;
     local.tm_hour = 10;
@@ -84,7 +84,7 @@ TEST_F(RefreshTest, QuotesArrivingKeepTheSelectionThatCommandsActOn)
     View()->SetFocusRow(9);
     Trigger(ID_UPDATE_SELECTED);
     ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }));
-    EXPECT_EQ(View()->SelectedRows(), (std::vector<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ(View()->SelectedRows(), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     EXPECT_EQ(View()->GetFocusRow(), 9);
     EXPECT_EQ(View()->Model().Row(0).iImage, 2);
     EXPECT_EQ(View()->Model().Row(10).iImage, 0);
@@ -93,9 +93,9 @@ TEST_F(RefreshTest, QuotesArrivingKeepTheSelectionThatCommandsActOn)
     // Delete while the next update comes in: every selected row goes, none survives.
     Trigger(ID_UPDATE_SELECTED);
     Trigger(ID_DELETE_TICKER);
-    EXPECT_EQ(DocSymbols(), (std::vector<std::string>{ "S10", "S11" }));
+    EXPECT_EQ(DocSymbols(), (std::vector<std::string> { "S10", "S11" }));
     ASSERT_TRUE(WaitFor([this] { return View()->Feed().m_nOutstanding == 0; }));
-    EXPECT_EQ(RowSymbols(), (std::vector<std::string>{ "S10", "S11" }));
+    EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "S10", "S11" }));
 }
 
 // tavrin-screenshot refreshes and grabs the window at once: a refresh answered within
@@ -107,7 +107,7 @@ TEST_F(RefreshTest, TheScreenshotStepsShowTheCountdownOfTheNextTick)
         response.set_content(QuoteRowsPage(SymbolsOf(request.target)), "text/html");
     });
     server.Start();
-    std::tm local{};
+    std::tm local {};
     local.tm_year = 125;
     local.tm_mon = 2;
     local.tm_mday = 14;

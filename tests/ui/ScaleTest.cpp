@@ -43,8 +43,8 @@ protected:
         window.show();
         Settle();
         EXPECT_TRUE(Screen().contains(window.frameGeometry()))
-            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
-            << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
+            << "x" << window.frameGeometry().height();
         const QRect inside = window.rect();
         for (QWidget* child : window.findChildren<QWidget*>()) {
             if (!child->isVisibleTo(&window))

@@ -9,7 +9,7 @@ namespace {
 // A local moment on a given day (Wednesday 15 January 2025 unless said otherwise).
 std::time_t At(int hour, int minute, int second, int day = 15)
 {
-    std::tm local{};
+    std::tm local {};
     local.tm_year = 125;
     local.tm_mon = 0;
     local.tm_mday = day;
@@ -28,7 +28,7 @@ struct WindowCase {
     bool open;
 };
 
-class UpdateWindowTest : public testing::TestWithParam<WindowCase> {};
+class UpdateWindowTest : public testing::TestWithParam<WindowCase> { };
 
 TEST_P(UpdateWindowTest, OpensFromTheOpeningMinuteToTheEndOfTheClosingMinute)
 {
@@ -39,15 +39,15 @@ TEST_P(UpdateWindowTest, OpensFromTheOpeningMinuteToTheEndOfTheClosingMinute)
     EXPECT_EQ(InUpdateWindow(doc, At(c.hour, c.minute, c.second, c.day)), c.open ? TRUE : FALSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, UpdateWindowTest, testing::Values(
-    WindowCase{ 2, false, 15, 9, 29, 59, false },
-    WindowCase{ 2, false, 15, 9, 30, 0, true },
-    WindowCase{ 2, false, 15, 16, 30, 59, true },
-    WindowCase{ 2, false, 15, 16, 31, 0, false },
-    WindowCase{ 2, true, 18, 12, 0, 0, false },  // Saturday
-    WindowCase{ 2, false, 18, 12, 0, 0, true },
-    WindowCase{ 1, true, 19, 3, 0, 0, true },    // Sunday night, every day
-    WindowCase{ 0, false, 15, 12, 0, 0, false }));
+INSTANTIATE_TEST_SUITE_P(Boundaries, UpdateWindowTest,
+                         testing::Values(WindowCase { 2, false, 15, 9, 29, 59, false },
+                                         WindowCase { 2, false, 15, 9, 30, 0, true },
+                                         WindowCase { 2, false, 15, 16, 30, 59, true },
+                                         WindowCase { 2, false, 15, 16, 31, 0, false },
+                                         WindowCase { 2, true, 18, 12, 0, 0, false }, // Saturday
+                                         WindowCase { 2, false, 18, 12, 0, 0, true },
+                                         WindowCase { 1, true, 19, 3, 0, 0, true }, // Sunday night, every day
+                                         WindowCase { 0, false, 15, 12, 0, 0, false }));
 
 TEST(UpdateWindow, ClosingBeforeOpeningIsAlwaysClosedAndATimeWithoutColonIsMidnight)
 {
@@ -109,7 +109,7 @@ TEST(UpdateInterval, IsClampedToAtLeastOneSecond)
     EXPECT_EQ(ClampUpdateInterval(INT32_MAX), INT32_MAX);
 }
 
-class ClockTickTest : public UiFixture {};
+class ClockTickTest : public UiFixture { };
 
 TEST_F(ClockTickTest, ShowsTheCountdownInTheUpdatePaneEverySecond)
 {

@@ -25,9 +25,9 @@ constexpr std::array<unsigned, 3> kSummaryCommands = { ID_SUMMARY_NYSE, ID_SUMMA
 std::string ShortNasdaqPage()
 {
     return SummaryPage("NASDAQ at the close",
-        SummarySection("Top 10 NASDAQ Volume Leaders", RowTexts("NV", 3)) +
-            SummarySection("Top 10 NASDAQ Percentage Gainers", RowTexts("NG", 2)) +
-            SummarySection("Top 10 NASDAQ Percentage Losers", RowTexts("NL", 1)));
+                       SummarySection("Top 10 NASDAQ Volume Leaders", RowTexts("NV", 3)) +
+                           SummarySection("Top 10 NASDAQ Percentage Gainers", RowTexts("NG", 2)) +
+                           SummarySection("Top 10 NASDAQ Percentage Losers", RowTexts("NL", 1)));
 }
 
 // The summary server: a full NYSE page at once; the NASDAQ page once the test opens
@@ -112,9 +112,12 @@ protected:
 TEST_F(SummaryViewTest, TheSummaryAndViewMenusCarryTheirEntriesAndKeys)
 {
     Start();
-    for (const auto& [id, text] : std::vector<std::pair<unsigned, const char*>>{
-             { ID_SUMMARY_NYSE, "&NYSE" }, { ID_SUMMARY_NASDAQ, "NASDA&Q" }, { ID_SUMMARY_AMEX, "&AMEX" },
-             { ID_VIEW_SUMMARY, "View &Market Summary\tCtrl+M" }, { ID_VIEW_QUOTES, "View &Quotes\tCtrl+Q" } })
+    for (const auto& [id, text] :
+         std::vector<std::pair<unsigned, const char*>> { { ID_SUMMARY_NYSE, "&NYSE" },
+                                                         { ID_SUMMARY_NASDAQ, "NASDA&Q" },
+                                                         { ID_SUMMARY_AMEX, "&AMEX" },
+                                                         { ID_VIEW_SUMMARY, "View &Market Summary\tCtrl+M" },
+                                                         { ID_VIEW_QUOTES, "View &Quotes\tCtrl+Q" } })
         EXPECT_EQ(Frame()->MenuAction(id)->text(), QString::fromLatin1(text)) << id;
     EXPECT_EQ(Frame()->MenuAction(ID_VIEW_SUMMARY)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_EQ(Frame()->MenuAction(ID_VIEW_QUOTES)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -133,8 +136,8 @@ TEST_F(SummaryViewTest, TheNyseCommandQueuesOneRequestAndWaitsForItsPage)
         CSingleLock lock(Doc()->m_mutex);
         ASSERT_EQ(Doc()->m_arrRequests.size(), 1u);
         const CRequest& request = *Doc()->m_arrRequests.front();
-        EXPECT_EQ(request.m_strURL, "http://" + server.m_server.Address() +
-                                        "/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc");
+        EXPECT_EQ(request.m_strURL,
+                  "http://" + server.m_server.Address() + "/cgi-bin/htx.exe/dbcfiles/nyset.html?source=core/dbc");
         EXPECT_EQ(request.m_strTag, "NYSE");
         EXPECT_TRUE(request.m_strAltURL.IsEmpty());
     }
@@ -231,9 +234,18 @@ TEST_F(SummaryViewTest, APageFillsTheReportWithItsHeadingsAndAnImageByTheChanges
 
     // Title, headings and blank rows: text in the middle column only, the plain image.
     const std::vector<std::pair<int, std::string>> headings = {
-        { 0, "NYSE ( As of 10:15:30 )" }, { 1, "Top 10 Volume" }, { 2, "   Leaders   " }, { 3, "" },
-        { 14, "" }, { 15, "Top 10 Pct" }, { 16, "   Gainers   " }, { 17, "" },
-        { 28, "" }, { 29, "Top 10 Pct" }, { 30, "   Losers   " }, { 31, "" },
+        { 0, "NYSE ( As of 10:15:30 )" },
+        { 1, "Top 10 Volume" },
+        { 2, "   Leaders   " },
+        { 3, "" },
+        { 14, "" },
+        { 15, "Top 10 Pct" },
+        { 16, "   Gainers   " },
+        { 17, "" },
+        { 28, "" },
+        { 29, "Top 10 Pct" },
+        { 30, "   Losers   " },
+        { 31, "" },
     };
     for (const auto& [row, text] : headings) {
         EXPECT_EQ(Cell(row, 2), text) << row;
@@ -280,9 +292,9 @@ TEST_F(SummaryViewTest, TheTitleAndHeadingsShowWholeAtTheColumnWidths)
         painter.end();
         return device.Strings();
     };
-    EXPECT_EQ(drawn(0), std::vector<QString>{ title });
-    EXPECT_EQ(drawn(1), std::vector<QString>{ QStringLiteral("Top 10 Volume") });
-    EXPECT_EQ(drawn(2), std::vector<QString>{ QStringLiteral("   Leaders   ") });
+    EXPECT_EQ(drawn(0), std::vector<QString> { title });
+    EXPECT_EQ(drawn(1), std::vector<QString> { QStringLiteral("Top 10 Volume") });
+    EXPECT_EQ(drawn(2), std::vector<QString> { QStringLiteral("   Leaders   ") });
     // An entry's cells stay in their own columns.
     const std::vector<QString> entry = drawn(4);
     ASSERT_EQ(entry.size(), 5u);
@@ -300,8 +312,18 @@ TEST_F(SummaryViewTest, APageWithEmptyListsShowsTheTwelveRowLayout)
     Trigger(ID_SUMMARY_NYSE);
     ASSERT_TRUE(WaitFor([this] { return ActiveSummary() && ActiveSummary()->Model().GetItemCount() > 0; }));
     ASSERT_EQ(SummaryView()->Model().GetItemCount(), 12);
-    const char* const middle[] = { "NYSE ( As of 10:15:30 )", "Top 10 Volume", "   Leaders   ", "", "",
-        "Top 10 Pct", "   Gainers   ", "", "", "Top 10 Pct", "   Losers   ", "" };
+    const char* const middle[] = { "NYSE ( As of 10:15:30 )",
+                                   "Top 10 Volume",
+                                   "   Leaders   ",
+                                   "",
+                                   "",
+                                   "Top 10 Pct",
+                                   "   Gainers   ",
+                                   "",
+                                   "",
+                                   "Top 10 Pct",
+                                   "   Losers   ",
+                                   "" };
     for (int row = 0; row < 12; ++row) {
         EXPECT_EQ(Cell(row, 2), middle[row]) << row;
         EXPECT_EQ(Cell(row, 0), "") << row;

@@ -55,7 +55,10 @@ protected:
         return dialog;
     }
 
-    static QListWidget* List(const Dlg& dialog) { return static_cast<QListWidget*>(dialog.GetDlgItem(Dlg::IDC_TICKER_LIST)); }
+    static QListWidget* List(const Dlg& dialog)
+    {
+        return static_cast<QListWidget*>(dialog.GetDlgItem(Dlg::IDC_TICKER_LIST));
+    }
     static QComboBox* Combo(const Dlg& dialog, int id) { return static_cast<QComboBox*>(dialog.GetDlgItem(id)); }
     static QAbstractButton* Button(const Dlg& dialog, int id)
     {
@@ -84,7 +87,8 @@ protected:
     static std::string EnabledParameterBoxes(const Dlg& dialog)
     {
         std::string enabled;
-        for (int id : { Dlg::IDC_STO_PARAMETERS, Dlg::IDC_RSI_PARAMETERS, Dlg::IDC_MACD_PARAMETERS, Dlg::IDC_ROC_PARAMETERS })
+        for (int id :
+             { Dlg::IDC_STO_PARAMETERS, Dlg::IDC_RSI_PARAMETERS, Dlg::IDC_MACD_PARAMETERS, Dlg::IDC_ROC_PARAMETERS })
             enabled += dialog.GetDlgItem(id)->isEnabled() ? '1' : '0';
         return enabled;
     }
@@ -105,9 +109,12 @@ TEST_F(TechChartDlgTest, IsTemplate169WithItsCaptionButtonsAndLists)
     EXPECT_EQ(Button(dialog, Dlg::IDC_APPLY_TO_TICKER)->text(), QStringLiteral("&Apply to Ticker"));
     EXPECT_EQ(Button(dialog, Dlg::IDC_LOG_SCALE)->text(), QStringLiteral("&Logarithmic price scale"));
     const std::pair<int, const char*> radios[] = {
-        { Dlg::IDC_VOLUME, "&Volume" }, { Dlg::IDC_ON_BALANCE_VOLUME, "&On Balance Volume" },
-        { Dlg::IDC_STOCHASTICS, "&Stochastics" }, { Dlg::IDC_RSI, "&Wilder's Relative Strength Index:" },
-        { Dlg::IDC_MACD, "&MACD" }, { Dlg::IDC_RATE_OF_CHANGE, "&Price Rate of Change" },
+        { Dlg::IDC_VOLUME, "&Volume" },
+        { Dlg::IDC_ON_BALANCE_VOLUME, "&On Balance Volume" },
+        { Dlg::IDC_STOCHASTICS, "&Stochastics" },
+        { Dlg::IDC_RSI, "&Wilder's Relative Strength Index:" },
+        { Dlg::IDC_MACD, "&MACD" },
+        { Dlg::IDC_RATE_OF_CHANGE, "&Price Rate of Change" },
     };
     for (const auto& [id, text] : radios)
         EXPECT_EQ(Button(dialog, id)->text(), QString::fromLatin1(text)) << id;
@@ -135,7 +142,7 @@ TEST_F(TechChartDlgTest, ListsTheStocksOnlySortedAndSelectsTheFirstWithoutASymbo
 {
     AddRows({ "msft", "INDU^", "IBM", "FMAGX$", "aapl", "Intc" });
     auto dialog = Open(nullptr);
-    EXPECT_EQ(Entries(*dialog), (std::vector<QString>{ "aapl", "IBM", "Intc", "msft" }));
+    EXPECT_EQ(Entries(*dialog), (std::vector<QString> { "aapl", "IBM", "Intc", "msft" }));
     EXPECT_EQ(Selected(*dialog), QStringLiteral("aapl"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Chart Details for aapl"));
     EXPECT_EQ(dialog->m_strSymbol.str(), "aapl");
@@ -231,9 +238,12 @@ TEST_F(TechChartDlgTest, EachIndicatorEnablesItsOwnParameterBox)
         int indicator;
         const char* enabled;
     } cases[] = {
-        { Dlg::IDC_VOLUME, 0, "0000" },       { Dlg::IDC_RSI, 3, "0100" },
-        { Dlg::IDC_ON_BALANCE_VOLUME, 1, "0000" }, { Dlg::IDC_MACD, 4, "0010" },
-        { Dlg::IDC_RATE_OF_CHANGE, 5, "0001" }, { Dlg::IDC_STOCHASTICS, 2, "1000" },
+        { Dlg::IDC_VOLUME, 0, "0000" },
+        { Dlg::IDC_RSI, 3, "0100" },
+        { Dlg::IDC_ON_BALANCE_VOLUME, 1, "0000" },
+        { Dlg::IDC_MACD, 4, "0010" },
+        { Dlg::IDC_RATE_OF_CHANGE, 5, "0001" },
+        { Dlg::IDC_STOCHASTICS, 2, "1000" },
     };
     for (const auto& c : cases) {
         QAbstractButton* radio = Button(*dialog, c.radio);

@@ -59,17 +59,19 @@ TEST_F(TradeDetailsDlgTest, ListsTheTradesInDateOrderWithTheGainOfEachSell)
         Qt::Alignment alignment;
         int width;
     };
-    const CColumn columns[] = { { "Date", Qt::AlignLeft, 75 }, { "Buy", Qt::AlignRight, 75 },
-        { "Sell", Qt::AlignRight, 75 }, { "Shares", Qt::AlignRight, 75 }, { "Amount", Qt::AlignRight, 75 },
-        { "Cum. Gain", Qt::AlignRight, 80 }, { "Comm", Qt::AlignRight, 75 } };
+    const CColumn columns[] = { { "Date", Qt::AlignLeft, 75 },    { "Buy", Qt::AlignRight, 75 },
+                                { "Sell", Qt::AlignRight, 75 },   { "Shares", Qt::AlignRight, 75 },
+                                { "Amount", Qt::AlignRight, 75 }, { "Cum. Gain", Qt::AlignRight, 80 },
+                                { "Comm", Qt::AlignRight, 75 } };
     ASSERT_EQ(list->columnCount(), 7);
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(list->headerItem()->text(c).toStdString(), columns[c].header);
         EXPECT_EQ(Qt::Alignment(list->headerItem()->textAlignment(c)) & Qt::AlignHorizontal_Mask, columns[c].alignment);
         EXPECT_EQ(list->columnWidth(c), columns[c].width) << c;
-        EXPECT_EQ(Qt::Alignment(list->topLevelItem(0)->textAlignment(c)) & Qt::AlignHorizontal_Mask, columns[c].alignment);
+        EXPECT_EQ(Qt::Alignment(list->topLevelItem(0)->textAlignment(c)) & Qt::AlignHorizontal_Mask,
+                  columns[c].alignment);
     }
-    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>>{
+    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>> {
                                 { "06/15/98", "12 1/2", "", "100", "$1260.00", "", "10" },
                                 { "12/31/99", "10", "", "100", "$1000.00", "", "" },
                                 { "01/05/00", "", "20", "50", "$990.05", "$425.05", "9.95" },
@@ -131,13 +133,14 @@ TEST_F(TradeDetailsDlgTest, StartsOnTheSymbolOrThePositionGiven)
     };
     for (const CStartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<CTradeDetailsDlg> dialog = c.symbol
-            ? std::make_unique<CTradeDetailsDlg>(Tickers(), &m_doc, CString(c.symbol))
-            : std::make_unique<CTradeDetailsDlg>(Tickers(), &m_doc, c.index);
-        EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{ "aapl", "IBM", "IBMX", "msft" }));
+        std::unique_ptr<CTradeDetailsDlg> dialog =
+            c.symbol ? std::make_unique<CTradeDetailsDlg>(Tickers(), &m_doc, CString(c.symbol))
+                     : std::make_unique<CTradeDetailsDlg>(Tickers(), &m_doc, c.index);
+        EXPECT_EQ(Entries(*dialog), (std::vector<std::string> { "aapl", "IBM", "IBMX", "msft" }));
         EXPECT_EQ(SelectedEntry(*dialog), c.selected);
-        const std::string caption = *c.selected ? std::string("Trade Details for ") + c.selected + " - Shares on Hand: 0"
-                                                : std::string("Trade Details");
+        const std::string caption = *c.selected
+                                        ? std::string("Trade Details for ") + c.selected + " - Shares on Hand: 0"
+                                        : std::string("Trade Details");
         EXPECT_EQ(dialog->windowTitle().toStdString(), caption);
     }
 }
@@ -173,7 +176,7 @@ TEST_F(TradeDetailsDlgTest, DeleteRemovesTheSelectedTradesAndRecomputesTheGains)
     EXPECT_EQ(ibm->m_arrTrades[0].get(), first);
     EXPECT_EQ(ibm->m_arrTrades[1].get(), sale);
     EXPECT_TRUE(m_doc.IsModified());
-    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>>{
+    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>> {
                                 { "01/02/97", "10", "", "100", "$1000.00", "", "" },
                                 { "03/04/97", "", "30", "100", "$3000.00", "$2000.00", "" },
                             }));
@@ -209,10 +212,10 @@ TEST_F(TradeDetailsDlgTest, InsertOpensTheTradeDialogOnTheTickerAloneAndShowsWha
     SelectTradeRows(dialog, { 0 });
     QTest::keyClick(Item<CTradeListCtrl>(dialog, kTrades), Qt::Key_Insert);
     EXPECT_EQ(trade.Seen(), 1);
-    EXPECT_EQ(entries, (std::vector<std::string>{ "IBM" }));
+    EXPECT_EQ(entries, (std::vector<std::string> { "IBM" }));
     EXPECT_EQ(caption, QStringLiteral("Trade  IBM - Shares on Hand: 100"));
     ASSERT_EQ(ibm->m_arrTrades.size(), 2u);
-    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>>{
+    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>> {
                                 { "01/02/97", "10", "", "100", "$1000.00", "", "" },
                                 { "05/14/97", "", "10", "40", "$400.00", "$0.00", "" },
                             }));
@@ -242,20 +245,20 @@ TEST_F(TradeDetailsDlgTest, BuySellButtonAndDoubleClickOpenTheTradeDialogOnTheSe
     Click(dialog, kBuySell);
     ASSERT_EQ(ibm->m_arrTrades.size(), 1u);
     // What was applied is listed, though the dialog was cancelled.
-    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>>{
+    EXPECT_EQ(Rows(dialog), (std::vector<std::vector<std::string>> {
                                 { "05/14/97", "10", "", "5", "$50.00", "", "" },
                             }));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade Details for IBM - Shares on Hand: 5"));
 
     DoubleClickEntry(dialog, 1);
-    EXPECT_EQ(captions, (std::vector<QString>{ "Trade  IBM - Shares on Hand: 0", "Trade  MSFT - Shares on Hand: 0" }));
+    EXPECT_EQ(captions, (std::vector<QString> { "Trade  IBM - Shares on Hand: 0", "Trade  MSFT - Shares on Hand: 0" }));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade Details for MSFT - Shares on Hand: 0"));
     EXPECT_TRUE(Rows(dialog).empty());
 }
 
 // The command through the window: Ctrl+R opens the details on the selected row's
 // ticker, and the command is enabled with nothing selected too.
-class TradeCommandTest : public UiFixture {};
+class TradeCommandTest : public UiFixture { };
 
 TEST_F(TradeCommandTest, CtrlROpensTheDetailsOnTheSelectedRowsTicker)
 {
@@ -278,7 +281,7 @@ TEST_F(TradeCommandTest, CtrlROpensTheDetailsOnTheSelectedRowsTicker)
     View()->ReportList()->setFocus();
     QTest::keyClick(Frame(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(details.Seen(), 1);
-    EXPECT_EQ(entries, (std::vector<std::string>{ "AAPL", "IBM", "MSFT" }));
+    EXPECT_EQ(entries, (std::vector<std::string> { "AAPL", "IBM", "MSFT" }));
     EXPECT_EQ(selected, "IBM");
     EXPECT_EQ(parent, Frame());
 }

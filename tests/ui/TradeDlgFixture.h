@@ -63,7 +63,7 @@ class TradeDlgFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::tm local{};
+        std::tm local {};
         local.tm_year = 97;
         local.tm_mon = 4;
         local.tm_mday = 14;

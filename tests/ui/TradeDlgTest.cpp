@@ -14,8 +14,17 @@ namespace {
 
 class TradeDlgTest : public TradeDlgFixture {
 protected:
-    enum : int { kList = 1025, kBuy = 1034, kSell = 1035, kDate = 1031, kPrice = 1032, kShares = 1026,
-                 kCommission = 1027, kAmount = 1033, kApply = 1036 };
+    enum : int {
+        kList = 1025,
+        kBuy = 1034,
+        kSell = 1035,
+        kDate = 1031,
+        kPrice = 1032,
+        kShares = 1026,
+        kCommission = 1027,
+        kAmount = 1033,
+        kApply = 1036
+    };
 };
 
 TEST_F(TradeDlgTest, StartsOnTheFirstSortedTickerWithTheFieldsDisabledUntilBuyOrSell)
@@ -28,7 +37,7 @@ TEST_F(TradeDlgTest, StartsOnTheFirstSortedTickerWithTheFieldsDisabledUntilBuyOr
     CTradeDlg dialog(tickers, &m_doc);
     dialog.show();
 
-    EXPECT_EQ(Entries(dialog), (std::vector<std::string>{ "AAPL", "ibm", "MSFT" }));
+    EXPECT_EQ(Entries(dialog), (std::vector<std::string> { "AAPL", "ibm", "MSFT" }));
     EXPECT_EQ(SelectedEntry(dialog), "AAPL");
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade  AAPL - Shares on Hand: 40"));
     const std::vector<std::pair<int, const char*>> quote = {
@@ -220,7 +229,7 @@ TEST_F(TradeDlgTest, SellOfMoreThanIsHeldShowsTheMessageAndRecordsNothing)
     Click(dialog, kSell);
     Type(dialog, kShares, "150");
     Click(dialog, kApply);
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{ "You cannot sell more than you have" }));
+    EXPECT_EQ(m_boxes, (std::vector<std::string> { "You cannot sell more than you have" }));
     EXPECT_TRUE(ticker->m_arrTrades.empty());
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Trade  IBM - Shares on Hand: 100"));
@@ -241,7 +250,7 @@ TEST_F(TradeDlgTest, DoubleClickOpensTheDetailsOnTheSameEntry)
     AddTicker("DELL");
     CTradeDlg dialog(Tickers(), &m_doc);
     dialog.show();
-    ASSERT_EQ(Entries(dialog), (std::vector<std::string>{ "aapl", "DELL", "IBM", "MSFT" }));
+    ASSERT_EQ(Entries(dialog), (std::vector<std::string> { "aapl", "DELL", "IBM", "MSFT" }));
 
     int selected = -1;
     QString caption;

@@ -118,7 +118,7 @@ TEST_F(TrayIconTest, DeletingTheRowWithTheLampEndsTheAlert)
     Doc()->m_bAskBeforeDelete = FALSE;
     SelectRows({ 0 });
     Trigger(ID_DELETE_TICKER);
-    EXPECT_EQ(RowSymbols(), std::vector<std::string>{ "MSFT" });
+    EXPECT_EQ(RowSymbols(), std::vector<std::string> { "MSFT" });
     EXPECT_FALSE(Tray()->AlertShown());
 }
 
@@ -139,7 +139,7 @@ struct CClickCase {
     bool restores;
 };
 
-class TrayClickTest : public TrayIconTest, public testing::WithParamInterface<CClickCase> {};
+class TrayClickTest : public TrayIconTest, public testing::WithParamInterface<CClickCase> { };
 
 TEST_P(TrayClickTest, AClickBringsTheWindowBackAsItWas)
 {
@@ -159,12 +159,12 @@ TEST_P(TrayClickTest, AClickBringsTheWindowBackAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, TrayClickTest, testing::Values(
-    CClickCase{ "Click", QSystemTrayIcon::Trigger, false, true },
-    CClickCase{ "ClickOnMaximized", QSystemTrayIcon::Trigger, true, true },
-    CClickCase{ "DoubleClick", QSystemTrayIcon::DoubleClick, false, true },
-    CClickCase{ "ContextMenu", QSystemTrayIcon::Context, false, false }),
-    [](const testing::TestParamInfo<CClickCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reasons, TrayClickTest,
+                         testing::Values(CClickCase { "Click", QSystemTrayIcon::Trigger, false, true },
+                                         CClickCase { "ClickOnMaximized", QSystemTrayIcon::Trigger, true, true },
+                                         CClickCase { "DoubleClick", QSystemTrayIcon::DoubleClick, false, true },
+                                         CClickCase { "ContextMenu", QSystemTrayIcon::Context, false, false }),
+                         [](const testing::TestParamInfo<CClickCase>& param) { return std::string(param.param.name); });
 
 TEST(LastUpdateText, SaysTheTimeOfTodayAndTheDateOfAnotherDay)
 {

@@ -67,12 +67,13 @@ CStkTicker* CTickerListBox::SelectedTicker() const
     return GetItemData(GetCurSel());
 }
 
-QItemSelectionModel::SelectionFlags CTickerListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+QItemSelectionModel::SelectionFlags CTickerListBox::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const
 {
     const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
     // A click with Ctrl on the selected entry, or beside the entries, would leave none.
-    if (flags.testFlag(QItemSelectionModel::Deselect) || flags.testFlag(QItemSelectionModel::Toggle)
-        || (flags.testFlag(QItemSelectionModel::Clear) && !flags.testFlag(QItemSelectionModel::Select)))
+    if (flags.testFlag(QItemSelectionModel::Deselect) || flags.testFlag(QItemSelectionModel::Toggle) ||
+        (flags.testFlag(QItemSelectionModel::Clear) && !flags.testFlag(QItemSelectionModel::Select)))
         return QItemSelectionModel::NoUpdate;
     return flags;
 }

@@ -15,7 +15,9 @@ public:
     // doc must outlive this object. firstSelected: the first selected row's ticker, or
     // null; dialogParent: the window the dialog opens over.
     CTradeCommands(CTavrinDoc& doc, std::function<CStkTicker*()> firstSelected, std::function<QWidget*()> dialogParent)
-        : m_doc(doc), m_firstSelected(std::move(firstSelected)), m_dialogParent(std::move(dialogParent))
+        : m_doc(doc)
+        , m_firstSelected(std::move(firstSelected))
+        , m_dialogParent(std::move(dialogParent))
     {
     }
 

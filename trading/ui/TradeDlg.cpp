@@ -225,7 +225,8 @@ void CTradeDlg::ShowSelectedTicker()
 void CTradeDlg::OnBuySell()
 {
     UpdateData(TRUE);
-    for (QWidget* field : std::initializer_list<QWidget*>{ m_editDate, m_editPrice, m_editShares, m_editCommission, m_btnApply })
+    for (QWidget* field :
+         std::initializer_list<QWidget*> { m_editDate, m_editPrice, m_editShares, m_editCommission, m_btnApply })
         field->setEnabled(true);
     m_strDate = TodayTradeDate();
     m_strPrice = m_strLast;
@@ -263,16 +264,13 @@ void CTradeDlg::OnApply()
     entry.m_strAmount = m_strAmount;
     entry.m_nBuySell = m_nBuySell;
     switch (AppendTrade(*m_pDoc, *ticker, entry)) {
-    case ETradeResult::SellRefused:
-        AfxMessageBox(kSellTooManyMessage, MB_OK);
-        break;
+    case ETradeResult::SellRefused: AfxMessageBox(kSellTooManyMessage, MB_OK); break;
     case ETradeResult::Recorded:
         // The fields keep what was typed, so a second Apply records the same trade
         // again; only the caption follows, with the new shares on hand.
         setWindowTitle(ToDisplayText(TradeCaption(*ticker)));
         break;
-    case ETradeResult::NoTradeKind:
-        break;
+    case ETradeResult::NoTradeKind: break;
     }
 }
 
