@@ -94,6 +94,18 @@ int main(int argc, char** argv)
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+    // The heap an open portfolio holds, its records and their texts, taken by malloc's own
+    // count (every block comes from the heap here, see M_MMAP_THRESHOLD above). It is
+    // taken before any other portfolio was opened and closed, while the records' pools
+    // have no free blocks to lend. While the file is read its bytes are held too.
+    std::size_t held = 0;
+    {
+        const std::size_t before = mallinfo2().uordblks;
+        CTavrinDoc loaded;
+        loaded.OnOpenDocument(path.c_str());
+        held = mallinfo2().uordblks - before;
+    }
+
     double plainWrite = Best(rounds, [&] {
         std::ofstream out(plainPath, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -125,17 +137,6 @@ int main(int argc, char** argv)
             std::abort();
         ::close(fd);
     });
-
-    // The heap an open portfolio holds, its records and their texts, taken by malloc's own
-    // count (every block comes from the heap here, see M_MMAP_THRESHOLD above). While the
-    // file is read its bytes are held too.
-    std::size_t held = 0;
-    {
-        const std::size_t before = mallinfo2().uordblks;
-        CTavrinDoc loaded;
-        loaded.OnOpenDocument(path.c_str());
-        held = mallinfo2().uordblks - before;
-    }
 
     double serialize = Best(rounds, [&] {
         CArchive ar;
