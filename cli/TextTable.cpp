@@ -27,22 +27,17 @@ std::string CTextTable::Render() const
 
 void CTextTable::AppendTo(std::string& out) const
 {
-    // Each cell's width is counted once, row after row, and used again for its padding.
     std::vector<size_t> widths;
-    std::vector<size_t> cellWidths;
     for (const auto& row : m_rows) {
         widths.resize(std::max(widths.size(), row.size()));
-        for (size_t i = 0; i < row.size(); ++i) {
-            cellWidths.push_back(Utf8Length(row[i]));
-            widths[i] = std::max(widths[i], cellWidths.back());
-        }
+        for (size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], Utf8Length(row[i]));
     }
-    const size_t* cellWidth = cellWidths.data();
     for (const auto& row : m_rows) {
-        for (size_t i = 0; i < row.size(); ++i, ++cellWidth) {
+        for (size_t i = 0; i < row.size(); ++i) {
             out += row[i];
             if (i + 1 < row.size())
-                out.append(widths[i] - *cellWidth + m_nGap, ' ');
+                out.append(widths[i] - Utf8Length(row[i]) + m_nGap, ' ');
         }
         out += '\n';
     }
