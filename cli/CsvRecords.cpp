@@ -1,5 +1,7 @@
 #include "cli/CsvRecords.h"
 
+#include <algorithm>
+
 #include "platform/Utf8.h"
 
 bool ReadCsvRecords(std::string_view text, std::vector<CCsvRecord>& records, std::string& error)
@@ -69,6 +71,15 @@ bool ReadCsvRecords(std::string_view text, std::vector<CCsvRecord>& records, std
 
 void AppendCsvField(std::string& out, std::string_view bytes)
 {
+    // The usual field, ASCII without a separator, quote or line break, goes out as it
+    // is after one look at each byte.
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
+    });
+    if (plain) {
+        out += bytes;
+        return;
+    }
     std::string shown;
     const std::string_view text = IsValidUtf8(bytes) ? bytes : (shown = DisplayUtf8(bytes));
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {

@@ -1,7 +1,9 @@
 #include "cli/TradeReport.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <string_view>
 
 #include "cli/CsvRecords.h"
 #include "cli/JsonWriter.h"
@@ -14,21 +16,30 @@ namespace {
 // Output is handed to the stream in pieces of about this size.
 constexpr std::size_t kChunkBytes = 1 << 16;
 
-std::vector<std::string> Headings()
+const std::vector<std::string>& Headings()
 {
-    std::vector<std::string> headings;
-    for (const CTradeColumn& column : kTradeColumns)
-        headings.emplace_back(column.m_pszHeader);
+    static const std::vector<std::string> headings = [] {
+        std::vector<std::string> texts;
+        for (const CTradeColumn& column : kTradeColumns)
+            texts.emplace_back(column.m_pszHeader);
+        return texts;
+    }();
     return headings;
 }
 
+// The column headings as JSON keys, measured once.
+constexpr std::array<std::string_view, kTradeColumnCount> kHeadings = [] {
+    std::array<std::string_view, kTradeColumnCount> headings;
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        headings[i] = kTradeColumns[i].m_pszHeader;
+    return headings;
+}();
+
 std::vector<std::string> RowOf(const CTradeInf& trade)
 {
-    std::vector<std::string> cells;
-    cells.reserve(kTradeColumns.size());
-    for (CString& cell : TradeRowCells(trade))
-        cells.push_back(std::move(cell.str()));
-    return cells;
+    CString gain;
+    const CTradeRowView row = TradeRowView(trade, gain);
+    return std::vector<std::string>(row.begin(), row.end());
 }
 
 void AppendText(std::string& out, const CStkTicker& ticker, bool first)
@@ -54,12 +65,13 @@ void WriteJson(CJsonWriter& json, const CStkTicker& ticker)
     json.Number(ticker.m_nSharesOnHand);
     json.Key("trades");
     json.BeginArray();
+    CString gain;
     for (const auto& trade : ticker.m_arrTrades) {
-        const CTradeRow row = TradeRowCells(*trade);
+        const CTradeRowView row = TradeRowView(*trade, gain);
         json.BeginObject();
-        for (std::size_t i = 0; i < kTradeColumns.size(); ++i) {
-            json.Key(kTradeColumns[i].m_pszHeader);
-            json.String(row[i].str());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            json.Key(kHeadings[i]);
+            json.String(row[i]);
         }
         json.EndObject();
     }
@@ -69,11 +81,12 @@ void WriteJson(CJsonWriter& json, const CStkTicker& ticker)
 
 void AppendCsv(std::string& out, const CStkTicker& ticker)
 {
+    CString gain;
     for (const auto& trade : ticker.m_arrTrades) {
         AppendCsvField(out, ticker.m_strSymbol.str());
-        for (const CString& cell : TradeRowCells(*trade)) {
+        for (const std::string_view cell : TradeRowView(*trade, gain)) {
             out += ',';
-            AppendCsvField(out, cell.str());
+            AppendCsvField(out, cell);
         }
         out += '\n';
     }

@@ -16,9 +16,6 @@ CStkTicker::CStkTicker(const char* symbol)
     : m_strSymbol(symbol)
 {
     m_lvItem.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
-    m_lvItem.pszText = m_strSymbol.c_str();
-    m_lvItem.cchTextMax = 260;
-    m_lvItem.lParam = this;
 }
 
 void CStkTicker::Serialize(CArchive& ar)

@@ -7,6 +7,7 @@
 #include "document/TechChartInf.h"
 #include "document/TradeInf.h"
 #include "platform/Arrays.h"
+#include "platform/BlockPool.h"
 #include "platform/Types.h"
 
 class CStkTicker {
@@ -38,4 +39,8 @@ public:
     static constexpr std::int32_t kSchema = 2;
 
     void Serialize(CArchive& ar);
+
+    // A portfolio holds tickers by the hundred thousand: they come from a pool.
+    static void* operator new(std::size_t) { return CBlockPool<sizeof(CStkTicker)>::Instance().Allocate(); }
+    static void operator delete(void* p) noexcept { CBlockPool<sizeof(CStkTicker)>::Instance().Free(p); }
 };

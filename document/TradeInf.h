@@ -2,6 +2,7 @@
 // One buy or sell of shares of a ticker, kept as the texts typed or computed.
 
 #include "platform/Archive.h"
+#include "platform/BlockPool.h"
 #include "platform/CString.h"
 #include "platform/Types.h"
 
@@ -19,4 +20,8 @@ public:
     static constexpr std::int32_t kSchema = 0;
 
     void Serialize(CArchive& ar);
+
+    // A portfolio holds trades by the hundred thousand: they come from a pool.
+    static void* operator new(std::size_t) { return CBlockPool<sizeof(CTradeInf)>::Instance().Allocate(); }
+    static void operator delete(void* p) noexcept { CBlockPool<sizeof(CTradeInf)>::Instance().Free(p); }
 };

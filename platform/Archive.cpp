@@ -13,12 +13,6 @@ CArchive::CArchive(std::string_view bytes)
 {
 }
 
-void CArchive::Need(std::uint64_t bytes) const
-{
-    if (bytes > Remaining())
-        throw CArchiveException();
-}
-
 std::uint8_t CArchive::ReadByte()
 {
     Need(1);
@@ -33,15 +27,6 @@ std::uint16_t CArchive::ReadWord()
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
 
-std::uint32_t CArchive::ReadDword()
-{
-    Need(4);
-    auto b = reinterpret_cast<const unsigned char*>(m_input.data() + m_pos);
-    m_pos += 4;
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
 CArchive& CArchive::operator<<(std::uint32_t value)
 {
     char b[4] = { static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
@@ -53,18 +38,6 @@ CArchive& CArchive::operator<<(std::uint32_t value)
 CArchive& CArchive::operator<<(std::int32_t value)
 {
     return *this << static_cast<std::uint32_t>(value);
-}
-
-CArchive& CArchive::operator>>(std::uint32_t& value)
-{
-    value = ReadDword();
-    return *this;
-}
-
-CArchive& CArchive::operator>>(std::int32_t& value)
-{
-    value = static_cast<std::int32_t>(ReadDword());
-    return *this;
 }
 
 std::uint64_t CArchive::ReadLength(bool* wide)
@@ -83,15 +56,15 @@ std::uint64_t CArchive::ReadLength(bool* wide)
     return ReadDword();
 }
 
-CArchive& CArchive::operator>>(CString& value)
+void CArchive::ReadLongString(CString& value)
 {
     bool wide = false;
     std::uint64_t length = ReadLength(&wide);
     if (!wide) {
         Need(length);
-        value = CString(m_input.substr(m_pos, static_cast<std::size_t>(length)));
+        value.str().assign(m_input.data() + m_pos, static_cast<std::size_t>(length));
         m_pos += static_cast<std::size_t>(length);
-        return *this;
+        return;
     }
     Need(length * 2);
     std::string text;
@@ -113,7 +86,6 @@ CArchive& CArchive::operator>>(CString& value)
         AppendUtf8(text, unit);
     }
     value = CString(std::move(text));
-    return *this;
 }
 
 void CArchive::WriteLength(std::size_t length)

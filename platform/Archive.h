@@ -3,6 +3,10 @@
 // with the length scheme of portfolio files (1 byte below 255; 0xFF and 2 bytes up to
 // 65533; 0xFF 0xFFFF and 4 bytes beyond; 0xFF 0xFFFE introduces a string of 16-bit
 // characters, which is read as UTF-8). Reading past the end throws CArchiveException.
+//
+// Opening a portfolio reads a few dozen fields per record, so the common cases (a whole
+// 32-bit integer, a string with a one-byte length) are read inline, straight into the
+// destination; longer lengths and 16-bit strings take the out-of-line path.
 
 #include <cstdint>
 #include <exception>
@@ -32,8 +36,16 @@ public:
     CArchive& operator<<(std::uint32_t value);
     CArchive& operator<<(const CString& value);
 
-    CArchive& operator>>(std::int32_t& value);
-    CArchive& operator>>(std::uint32_t& value);
+    CArchive& operator>>(std::int32_t& value)
+    {
+        value = static_cast<std::int32_t>(ReadDword());
+        return *this;
+    }
+    CArchive& operator>>(std::uint32_t& value)
+    {
+        value = ReadDword();
+        return *this;
+    }
     CArchive& operator>>(CString& value);
 
     // Reads a record count. A count that cannot fit in what is left of the input, at
@@ -49,11 +61,24 @@ public:
     const std::string& Bytes() const { return m_output; }
 
 private:
-    void Need(std::uint64_t bytes) const;
+    void Need(std::uint64_t bytes) const
+    {
+        if (bytes > Remaining())
+            throw CArchiveException();
+    }
     std::uint8_t ReadByte();
     std::uint16_t ReadWord();
-    std::uint32_t ReadDword();
+    std::uint32_t ReadDword()
+    {
+        Need(4);
+        auto b = reinterpret_cast<const unsigned char*>(m_input.data() + m_pos);
+        m_pos += 4;
+        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
     std::uint64_t ReadLength(bool* wide);
+    // A string whose length is not a single byte below 0xFF.
+    void ReadLongString(CString& value);
     void WriteLength(std::size_t length);
 
     Mode m_mode;
@@ -62,3 +87,19 @@ private:
     std::string m_output;
     bool m_bUnreadRecord = false;
 };
+
+inline CArchive& CArchive::operator>>(CString& value)
+{
+    // Most stored texts are short: one length byte, then the bytes, copied into the
+    // string's own storage.
+    if (Remaining() > 0) {
+        const auto length = static_cast<unsigned char>(m_input[m_pos]);
+        if (length < 0xFF && length < Remaining()) {
+            value.str().assign(m_input.data() + m_pos + 1, length);
+            m_pos += 1 + length;
+            return *this;
+        }
+    }
+    ReadLongString(value);
+    return *this;
+}

@@ -7,18 +7,13 @@ using BOOL = std::int32_t;
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 
-// A list-view item descriptor: the row a record occupies in a list.
+// The list-view item a record keeps: the two of its fields that portfolio files store.
+// The mask goes back to the file as it was read; the image is the row's arrow or lamp.
+// (The rest of the original descriptor, the row, text and state, belongs to the list
+// itself and is not kept with each of a portfolio's records.)
 struct LV_ITEM {
     std::uint32_t mask = 0;
-    std::int32_t iItem = 0;
-    std::int32_t iSubItem = 0;
-    std::uint32_t state = 0;
-    std::uint32_t stateMask = 0;
-    const char* pszText = nullptr;
-    std::int32_t cchTextMax = 0;
     std::int32_t iImage = 0;
-    void* lParam = nullptr;
-    std::int32_t iIndent = 0;
 };
 
 constexpr std::uint32_t LVIF_TEXT = 0x1;

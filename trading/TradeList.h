@@ -3,6 +3,7 @@
 // trade, and the captions of the two trade dialogs.
 
 #include <array>
+#include <string_view>
 
 #include "document/StkTicker.h"
 
@@ -30,6 +31,11 @@ using CTradeRow = std::array<CString, kTradeColumnCount>;
 // kind; shares; amount; for a sell its gain as money (empty when it has none); the
 // commission. Cells that do not apply are empty.
 CTradeRow TradeRowCells(const CTradeInf& trade);
+
+// The same cells without copying them: views of the trade's own texts, and of gain,
+// which is given the gain's money text. They last while the trade and gain do.
+using CTradeRowView = std::array<std::string_view, kTradeColumnCount>;
+CTradeRowView TradeRowView(const CTradeInf& trade, CString& gain);
 
 // "Trade Details for IBM - Shares on Hand: 50", the caption of the details dialog.
 CString TradeDetailsCaption(const CStkTicker& ticker);

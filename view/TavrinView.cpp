@@ -242,7 +242,6 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
         if (row == -1)
             return;
     }
-    ticker->m_lvItem.iItem = row;
     // The cells go through one vector kept for the purpose: a refresh rewrites every row,
     // and copying into texts that already have room allocates nothing.
     m_rowCells.resize(6);

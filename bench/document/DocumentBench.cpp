@@ -1,7 +1,7 @@
 // Opens and saves a portfolio of 10,000 tickers with ten trades each (or as many as
 // told), next to the fastest way to get the same bytes (one read(2) of the cached file
 // into a buffer of its size) and a write of them with fdatasync, and prints both figures
-// and their ratio.
+// and their ratio; then the memory the open portfolio holds per ticker.
 //   bench_document [tickers] [trades per ticker] [rounds]
 
 #include <chrono>
@@ -94,6 +94,18 @@ int main(int argc, char** argv)
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+    // The heap an open portfolio holds, its records and their texts, taken by malloc's own
+    // count (every block comes from the heap here, see M_MMAP_THRESHOLD above). It is
+    // taken before any other portfolio was opened and closed, while the records' pools
+    // have no free blocks to lend. While the file is read its bytes are held too.
+    std::size_t held = 0;
+    {
+        const std::size_t before = mallinfo2().uordblks;
+        CTavrinDoc loaded;
+        loaded.OnOpenDocument(path.c_str());
+        held = mallinfo2().uordblks - before;
+    }
+
     double plainWrite = Best(rounds, [&] {
         std::ofstream out(plainPath, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -140,5 +152,8 @@ int main(int argc, char** argv)
         "save:  %8.1f ms   plain write with fdatasync (a save waits for the disk): %8.1f ms   ratio %.1f  (goal: 3 at most)\n",
         save, plainDurableWrite, save / plainDurableWrite);
     std::printf("of the save, building the bytes in memory: %.1f ms\n", serialize);
+    std::printf(
+        "memory: %.0f bytes per ticker held by the open portfolio, %.0f while opening (with the file's bytes)\n",
+        static_cast<double>(held) / tickers, static_cast<double>(held + bytes.size()) / tickers);
     return 0;
 }

@@ -88,8 +88,6 @@ TEST(TavrinDoc, TypedSymbolsBecomeRecords)
     EXPECT_EQ(stock->m_bIndex, FALSE);
     EXPECT_EQ(stock->m_lvItem.mask, 15u);
     EXPECT_EQ(stock->m_lvItem.iImage, 0);
-    EXPECT_EQ(stock->m_lvItem.cchTextMax, 260);
-    EXPECT_EQ(stock->m_lvItem.lParam, stock.get());
     EXPECT_EQ(stock->m_nSchema, 2);
 }
 

@@ -60,6 +60,27 @@ TEST(Archive, StringLengthPrefixesFollowTheScheme)
     }
 }
 
+TEST(Archive, ReadingReplacesWhatTheStringHeld)
+{
+    // Texts are read into the record's strings as they stand: nothing of the old value
+    // may stay, whether it was longer, shorter or on the heap.
+    const std::string bytes = std::string("\x02"
+                                          "ab"
+                                          "\x00"
+                                          "\xFF\x2C\x01",
+                                          7) +
+                              std::string(300, 'w');
+    CArchive ar(bytes);
+    CString first(std::string(40, 'x'));
+    CString second("xyz");
+    CString third("t");
+    ar >> first >> second >> third;
+    EXPECT_EQ(first.str(), "ab");
+    EXPECT_EQ(second.str(), "");
+    EXPECT_EQ(third.str(), std::string(300, 'w'));
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
+
 TEST(Archive, WideStringsBecomeUtf8)
 {
     // FF FE FF, then a length of 4 units: "Aé€" and the G clef as a surrogate pair.
