@@ -15,8 +15,11 @@ CStkTicker* CTickerArray::push_back(std::unique_ptr<CStkTicker> ticker)
 
 CStkTicker* CTickerArray::Insert(std::size_t at, std::unique_ptr<CStkTicker> ticker)
 {
+    // Appending keeps the index: an import of many symbols appends one by one and looks
+    // each up first.
+    if (at >= m_items.size())
+        return push_back(std::move(ticker));
     CStkTicker* added = ticker.get();
-    at = std::min(at, m_items.size());
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), std::move(ticker));
     Changed();
     return added;
