@@ -110,17 +110,29 @@ void CTavrinDoc::AddListener(CDocumentListener* listener)
 
 void CTavrinDoc::RemoveListener(CDocumentListener* listener)
 {
-    std::erase(m_arrListeners, listener);
+    const auto found = std::find(m_arrListeners.begin(), m_arrListeners.end(), listener);
+    if (found == m_arrListeners.end())
+        return;
+    // While listeners are being told, the place is only emptied, so the telling goes on
+    // over the same list; it is dropped once the last announcement ends.
+    if (m_nAnnouncing > 0)
+        *found = nullptr;
+    else
+        m_arrListeners.erase(found);
 }
 
 template <typename Tell>
 void CTavrinDoc::Announce(Tell&& tell)
 {
-    // A copy: a listener may come or go while it is told.
-    const std::vector<CDocumentListener*> listeners = m_arrListeners;
-    for (CDocumentListener* listener : listeners)
-        if (std::find(m_arrListeners.begin(), m_arrListeners.end(), listener) != m_arrListeners.end())
+    // Every applied quote is announced, so nothing is copied or allocated here. A
+    // listener added meanwhile hears from the next announcement on.
+    ++m_nAnnouncing;
+    const std::size_t count = m_arrListeners.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (CDocumentListener* listener = m_arrListeners[i])
             tell(*listener);
+    if (--m_nAnnouncing == 0)
+        std::erase(m_arrListeners, nullptr);
 }
 
 template <typename Tell>
@@ -162,10 +174,7 @@ CTickerArray::Items CTavrinDoc::RemoveTickers(const std::unordered_set<const CSt
     for (const auto& ticker : m_arrTickers)
         if (tickers.count(ticker.get()))
             leaving.insert(ticker.get());
-    if (leaving.empty())
-        return {};
-    Changed([&leaving](CDocumentListener& listener) { listener.OnTickersAboutToBeRemoved(leaving); });
-    return m_arrTickers.Remove(leaving);
+    return TakeOut(leaving);
 }
 
 CTickerArray::Items CTavrinDoc::RemoveStdIndexTickers()
@@ -175,7 +184,15 @@ CTickerArray::Items CTavrinDoc::RemoveStdIndexTickers()
     for (const auto& ticker : m_arrTickers)
         if (ticker->m_bIndex)
             indexes.insert(ticker.get());
-    return RemoveTickers(indexes);
+    return TakeOut(indexes);
+}
+
+CTickerArray::Items CTavrinDoc::TakeOut(const std::unordered_set<const CStkTicker*>& leaving)
+{
+    if (leaving.empty())
+        return {};
+    Changed([&leaving](CDocumentListener& listener) { listener.OnTickersAboutToBeRemoved(leaving); });
+    return m_arrTickers.Remove(leaving);
 }
 
 void CTavrinDoc::TickerChanged(CStkTicker& ticker, ETickerChange what)

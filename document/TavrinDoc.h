@@ -146,7 +146,11 @@ private:
     template <typename Tell>
     void Changed(Tell&& tell);
 
-    std::vector<CDocumentListener*> m_arrListeners;
+    // Announces, then takes out, records known to be in the portfolio (under m_mutex).
+    CTickerArray::Items TakeOut(const std::unordered_set<const CStkTicker*>& leaving);
+
+    std::vector<CDocumentListener*> m_arrListeners; // a place emptied while announcing
+    int m_nAnnouncing = 0;                          // announcements under way
     CString m_strPathName;
     CString m_strTitle;
     BOOL m_bModified = FALSE;
