@@ -62,6 +62,6 @@ CString TechChartFileName(const CString& chartDir, const CString& symbol, const 
     CString stem = symbol;
     stem.MakeLower();
     if (found)
-        stem += TechPageSuffix(found->m_techChart.m_nIndicator);
+        stem += TechPageSuffix(found->m_techChart.Get().m_nIndicator);
     return ChartFolderFile(chartDir, stem, ".HTML");
 }

@@ -24,7 +24,7 @@ CString TechChartURL(const CStkTicker& ticker)
 
 std::unique_ptr<CRequest> TechChartRequest(const CStkTicker* ticker)
 {
-    if (!ticker || ticker->m_techChart.m_nIndicator == kNoIndicator)
+    if (!ticker || ticker->m_techChart.Get().m_nIndicator == kNoIndicator)
         return nullptr;
     auto request = std::make_unique<CRequest>();
     request->m_strURL = TechChartURL(*ticker);

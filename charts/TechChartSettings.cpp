@@ -58,18 +58,10 @@ void ApplyTechChartSettings(CTavrinDoc& doc, CStkTicker& ticker, const CTechChar
 {
     {
         CSingleLock lock(doc.m_mutex);
-        CTechChartInf& chart = ticker.m_techChart;
-        chart.m_strChartType = settings.m_strChartType;
-        chart.m_strMovAvg1 = settings.m_strMovAvg1;
-        chart.m_strMovAvg2 = settings.m_strMovAvg2;
-        chart.m_strMovAvg3 = settings.m_strMovAvg3;
-        chart.m_strMacd = settings.m_strMacd;
-        chart.m_strRoc = settings.m_strRoc;
-        chart.m_strRsi = settings.m_strRsi;
-        chart.m_strSto = settings.m_strSto;
-        chart.m_strTimeHorizon = settings.m_strTimeHorizon;
-        chart.m_nIndicator = settings.m_nIndicator;
-        chart.m_bLogScale = settings.m_bLogScale;
+        // The ticker keeps the schema its settings were read with.
+        CTechChartInf chart = settings;
+        chart.m_nSchema = ticker.m_techChart.Get().m_nSchema;
+        ticker.m_techChart.Set(chart);
     }
     doc.TickerChanged(ticker, ETickerChange::ChartSettings);
 }

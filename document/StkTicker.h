@@ -34,7 +34,7 @@ public:
     BOOL m_bMutualFund = FALSE;
     COwningArray<CTradeInf> m_arrTrades;
     std::uint32_t m_nSharesOnHand = 0; // not stored
-    CTechChartInf m_techChart;
+    CTechChartSlot m_techChart;
 
     static constexpr std::int32_t kSchema = 2;
 

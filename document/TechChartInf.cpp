@@ -2,11 +2,16 @@
 
 #include "platform/MessageBox.h"
 
+void CTechChartInf::Store(CArchive& ar) const
+{
+    ar << kSchema << m_strChartType << m_strMovAvg1 << m_strMovAvg2 << m_strMovAvg3 << m_strMacd << m_strRoc << m_strRsi
+       << m_strSto << m_strTimeHorizon << m_nIndicator << m_bLogScale;
+}
+
 void CTechChartInf::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << kSchema << m_strChartType << m_strMovAvg1 << m_strMovAvg2 << m_strMovAvg3 << m_strMacd << m_strRoc
-           << m_strRsi << m_strSto << m_strTimeHorizon << m_nIndicator << m_bLogScale;
+        Store(ar);
         return;
     }
     ar >> m_nSchema;
@@ -18,4 +23,38 @@ void CTechChartInf::Serialize(CArchive& ar)
     }
     ar >> m_strChartType >> m_strMovAvg1 >> m_strMovAvg2 >> m_strMovAvg3 >> m_strMacd >> m_strRoc >> m_strRsi >>
         m_strSto >> m_strTimeHorizon >> m_nIndicator >> m_bLogScale;
+}
+
+const CTechChartInf& CTechChartSlot::Defaults()
+{
+    static const CTechChartInf defaults;
+    return defaults;
+}
+
+CTechChartInf& CTechChartSlot::Edit()
+{
+    if (!m_pOwn)
+        m_pOwn = std::make_unique<CTechChartInf>();
+    return *m_pOwn;
+}
+
+void CTechChartSlot::Set(const CTechChartInf& settings)
+{
+    if (settings == Defaults())
+        m_pOwn.reset();
+    else if (m_pOwn)
+        *m_pOwn = settings;
+    else
+        m_pOwn = std::make_unique<CTechChartInf>(settings);
+}
+
+void CTechChartSlot::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Get().Store(ar);
+        return;
+    }
+    CTechChartInf read = Get();
+    read.Serialize(ar);
+    Set(read);
 }

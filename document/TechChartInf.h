@@ -1,5 +1,7 @@
 #pragma once
-// A ticker's technical-chart settings.
+// A ticker's technical-chart settings, and the slot a ticker keeps them in.
+
+#include <memory>
 
 #include "platform/Archive.h"
 #include "platform/CString.h"
@@ -23,4 +25,34 @@ public:
     static constexpr std::int32_t kSchema = 0;
 
     void Serialize(CArchive& ar);
+    void Store(CArchive& ar) const;
+
+    friend bool operator==(const CTechChartInf&, const CTechChartInf&) = default;
+};
+
+// Nearly every ticker keeps the default settings, and nine texts each would be
+// most of a ticker's memory: the slot holds settings only when they differ from
+// the defaults, and shows the one shared set of defaults otherwise.
+class CTechChartSlot {
+public:
+    CTechChartSlot() = default;
+    CTechChartSlot(const CTechChartSlot&) = delete;
+    CTechChartSlot& operator=(const CTechChartSlot&) = delete;
+
+    const CTechChartInf& Get() const { return m_pOwn ? *m_pOwn : Defaults(); }
+    operator const CTechChartInf&() const { return Get(); }
+    const CTechChartInf* operator->() const { return &Get(); }
+
+    // The settings to change in place; the ticker holds its own set from now on.
+    CTechChartInf& Edit();
+    // Takes these settings; the defaults free the ticker's own set.
+    void Set(const CTechChartInf& settings);
+    bool HoldsOwn() const { return m_pOwn != nullptr; }
+
+    void Serialize(CArchive& ar);
+
+    static const CTechChartInf& Defaults();
+
+private:
+    std::unique_ptr<CTechChartInf> m_pOwn;
 };

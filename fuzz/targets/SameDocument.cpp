@@ -50,17 +50,17 @@ void CompareTrade(CDifference& d, const CTradeInf& a, const CTradeInf& b)
 
 void CompareTechChart(CDifference& d, const CTechChartInf& a, const CTechChartInf& b)
 {
-    d.Text("m_techChart.m_strChartType", a.m_strChartType, b.m_strChartType);
-    d.Text("m_techChart.m_strMovAvg1", a.m_strMovAvg1, b.m_strMovAvg1);
-    d.Text("m_techChart.m_strMovAvg2", a.m_strMovAvg2, b.m_strMovAvg2);
-    d.Text("m_techChart.m_strMovAvg3", a.m_strMovAvg3, b.m_strMovAvg3);
-    d.Text("m_techChart.m_strMacd", a.m_strMacd, b.m_strMacd);
-    d.Text("m_techChart.m_strRoc", a.m_strRoc, b.m_strRoc);
-    d.Text("m_techChart.m_strRsi", a.m_strRsi, b.m_strRsi);
-    d.Text("m_techChart.m_strSto", a.m_strSto, b.m_strSto);
-    d.Text("m_techChart.m_strTimeHorizon", a.m_strTimeHorizon, b.m_strTimeHorizon);
-    d.Number("m_techChart.m_nIndicator", a.m_nIndicator, b.m_nIndicator);
-    d.Number("m_techChart.m_bLogScale", a.m_bLogScale, b.m_bLogScale);
+    d.Text("m_techChart.Get().m_strChartType", a.m_strChartType, b.m_strChartType);
+    d.Text("m_techChart.Get().m_strMovAvg1", a.m_strMovAvg1, b.m_strMovAvg1);
+    d.Text("m_techChart.Get().m_strMovAvg2", a.m_strMovAvg2, b.m_strMovAvg2);
+    d.Text("m_techChart.Get().m_strMovAvg3", a.m_strMovAvg3, b.m_strMovAvg3);
+    d.Text("m_techChart.Get().m_strMacd", a.m_strMacd, b.m_strMacd);
+    d.Text("m_techChart.Get().m_strRoc", a.m_strRoc, b.m_strRoc);
+    d.Text("m_techChart.Get().m_strRsi", a.m_strRsi, b.m_strRsi);
+    d.Text("m_techChart.Get().m_strSto", a.m_strSto, b.m_strSto);
+    d.Text("m_techChart.Get().m_strTimeHorizon", a.m_strTimeHorizon, b.m_strTimeHorizon);
+    d.Number("m_techChart.Get().m_nIndicator", a.m_nIndicator, b.m_nIndicator);
+    d.Number("m_techChart.Get().m_bLogScale", a.m_bLogScale, b.m_bLogScale);
 }
 
 void CompareTicker(CDifference& d, const CStkTicker& a, const CStkTicker& b)

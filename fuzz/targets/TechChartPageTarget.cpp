@@ -49,7 +49,7 @@ void FuzzTechChartPage(std::string_view input)
         CString upper = symbol;
         upper.MakeUpper();
         CStkTicker* ticker = doc.AddTicker(std::make_unique<CStkTicker>(upper.c_str()));
-        ticker->m_techChart.m_nIndicator = (choices >> 1) & 7;
+        ticker->m_techChart.Edit().m_nIndicator = (choices >> 1) & 7;
     }
     // As the quotes view finds a listed record.
     const CTickerLookup lookup = [&doc](const CString& lower) { return doc.FindTypedTicker(lower); };

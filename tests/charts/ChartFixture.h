@@ -30,7 +30,7 @@ protected:
         ticker->m_bIndex = mark == '^';
         ticker->m_bMutualFund = mark == '$';
         if (mark == '!')
-            ticker->m_techChart.m_nIndicator = -1;
+            ticker->m_techChart.Edit().m_nIndicator = -1;
         return ticker;
     }
     // Adds the rows of a blank-separated list and gives them as a selection in that order.

@@ -200,8 +200,8 @@ TEST_F(ChartPoolTest, TechnicalChartPagesAreWrittenFromThePageReplies)
     StartChartServer();
     SetRunOverride("TechChartHost", m_server.Address());
     Add("IBM");
-    Add("T")->m_techChart.m_nIndicator = -1;
-    Add("MSFT")->m_techChart.m_nIndicator = 4;
+    Add("T")->m_techChart.Edit().m_nIndicator = -1;
+    Add("MSFT")->m_techChart.Edit().m_nIndicator = 4;
     m_feed->CreateWorkers(1);
     EXPECT_EQ(m_charts.GetAllTechCharts(), 2);
     ASSERT_TRUE(Drain());

@@ -156,7 +156,7 @@ class TechChartUrlTest : public ChartFixture, public testing::WithParamInterface
 TEST_P(TechChartUrlTest, TokenByToken)
 {
     CStkTicker* ticker = AddRow("IBM");
-    GetParam().change(ticker->m_techChart);
+    GetParam().change(ticker->m_techChart.Edit());
     const auto request = TechChartRequest(ticker);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->m_strURL.str(), std::string(kTechDefaults) + GetParam().rest);
@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Charts, TechChartUrlTest, testing::ValuesIn(kTechCases)
 TEST_F(ChartFixture, TechChartTextsGoInAsTyped)
 {
     CStkTicker* ticker = AddRow("IBM");
-    ticker->m_techChart.m_strTimeHorizon = "9 months";
-    ticker->m_techChart.m_strChartType = "Line";
-    ticker->m_techChart.m_strMovAvg2 = "None";
+    ticker->m_techChart.Edit().m_strTimeHorizon = "9 months";
+    ticker->m_techChart.Edit().m_strChartType = "Line";
+    ticker->m_techChart.Edit().m_strMovAvg2 = "None";
     EXPECT_EQ(TechChartURL(*ticker).str(),
               "http://tech.test:6/cgi-bin/askcharts.pl?symbol=IBM&type=Line&size=640x480"
               "&moving1=50 day&moving2=None&moving3=200 day&time=9 months&chart=sto&sto=15-1-5-5");

@@ -93,7 +93,7 @@ TEST(TechChartPage, FileNames)
         { "/c", "A\\B", -9, "/c/a_b.HTML" },
     };
     for (const auto& c : cases) {
-        ibm.m_techChart.m_nIndicator = c.indicator;
+        ibm.m_techChart.Edit().m_nIndicator = c.indicator;
         EXPECT_EQ(TechChartFileName(c.dir, c.symbol, c.indicator == -9 ? nullptr : &ibm).str(), c.file)
             << c.symbol << " " << c.indicator;
     }
@@ -144,7 +144,7 @@ protected:
 
 TEST_F(SaveTechChartPageTest, WritesThePageUnderTheRecordsIndicatorAndSaysSo)
 {
-    m_ibm->m_techChart.m_nIndicator = 5;
+    m_ibm->m_techChart.Edit().m_nIndicator = 5;
     const CString file = Dir() + "/ibm_ROC.HTML";
     WriteFile(file, "an older page, longer than the new one ..............................");
     const CTechPageResult result = Save("IBM", kServerPage);

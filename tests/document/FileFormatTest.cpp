@@ -13,14 +13,14 @@ std::string Hex(const std::string& bytes)
 }
 
 // A record of schema 2 for a symbol with no quote, as a new record stores it.
-CBytes NewTickerRecord(const std::string& symbol)
+CBytes NewTickerRecord(const std::string& symbol, std::int32_t chartSchema = 0)
 {
     CBytes b;
     b.I32(2).I32(0).I32(0).I32(15).I32(0).Str(symbol);
     for (int i = 0; i < 8; ++i)
         b.Str("");
     b.I32(0).I32(0);
-    b.I32(0).Str("Bar").Str("50 day").Str("100 day").Str("200 day").Str("12-25-9").Str("16-8").Str("14");
+    b.I32(chartSchema).Str("Bar").Str("50 day").Str("100 day").Str("200 day").Str("12-25-9").Str("16-8").Str("14");
     b.Str("15-1-5-5").Str("6 months").I32(2).I32(0);
     return b;
 }
@@ -113,11 +113,12 @@ TEST_F(DocumentTest, SaveAndReloadKeepsEveryStoredMember)
     ticker->m_strLowTarget = "11 \xE2\x82\xAC"; // typed text is UTF-8
     ticker->m_bMutualFund = TRUE;
     ticker->m_nSharesOnHand = 100;
-    ticker->m_techChart.m_strChartType = "Candle";
-    ticker->m_techChart.m_strTimeHorizon = "24 months";
-    ticker->m_techChart.m_nIndicator = 5;
-    ticker->m_techChart.m_bLogScale = TRUE;
-    ticker->m_techChart.m_strMovAvg1 = std::string(300, 'm'); // a two-byte length
+    CTechChartInf& chart = ticker->m_techChart.Edit();
+    chart.m_strChartType = "Candle";
+    chart.m_strTimeHorizon = "24 months";
+    chart.m_nIndicator = 5;
+    chart.m_bLogScale = TRUE;
+    chart.m_strMovAvg1 = std::string(300, 'm'); // a two-byte length
     for (int i = 0; i < 3; ++i) {
         auto trade = std::make_unique<CTradeInf>();
         trade->m_strDate = "12/1" + std::to_string(i) + "/26";
@@ -151,7 +152,9 @@ TEST_F(DocumentTest, SaveAndReloadKeepsEveryStoredMember)
     EXPECT_TRUE(t.m_arrTrades[1]->m_strCommission.IsEmpty());
     EXPECT_EQ(t.m_arrTrades[1]->m_nBuySell, 1);
     EXPECT_TRUE(t.m_arrTrades[0]->m_strGain.IsEmpty());
-    EXPECT_EQ(t.m_techChart.m_strMovAvg1.GetLength(), 300);
+    EXPECT_EQ(t.m_techChart.Get().m_strMovAvg1.GetLength(), 300);
+    EXPECT_TRUE(t.m_techChart.HoldsOwn());
+    EXPECT_FALSE(loaded.m_arrTickers[1]->m_techChart.HoldsOwn()) << "default chart settings are shared, not copied";
     EXPECT_EQ(loaded.m_strChartDir.str(), "/home/me/charts/");
     EXPECT_EQ(loaded.m_nUpdateInterval, 120000);
 }
@@ -162,7 +165,7 @@ TEST_F(DocumentTest, OldSchemasLoadAndComeBackInTheCurrentLayout)
     file.I32(0).Raw(BaseFields("A", "1").str());  // schema 0: no trades
     file.I32(-1).Raw(BaseFields("B", "2").str()); // schema -1: the same
     file.I32(1).Raw(BaseFields("C", "3").str()).I32(2).Raw(Trade(0, "1/2/97").str()).Raw(Trade(-1, "1/3/97").str());
-    file.Raw(NewTickerRecord("D").str()); // schema 2
+    file.Raw(NewTickerRecord("D", -1).str()); // schema 2, with chart settings of schema -1
     file.Raw("trailing bytes are ignored");
 
     CTavrinDoc doc;
@@ -173,8 +176,10 @@ TEST_F(DocumentTest, OldSchemasLoadAndComeBackInTheCurrentLayout)
     EXPECT_EQ(doc.m_arrTickers[1]->m_nSchema, -1);
     EXPECT_EQ(doc.m_arrTickers[2]->m_arrTrades.size(), 2u);
     EXPECT_EQ(doc.m_arrTickers[2]->m_arrTrades[1]->m_nSchema, -1);
-    EXPECT_EQ(doc.m_arrTickers[2]->m_techChart.m_strChartType.str(), "Bar");
+    EXPECT_EQ(doc.m_arrTickers[2]->m_techChart.Get().m_strChartType.str(), "Bar");
     EXPECT_EQ(doc.m_arrTickers[1]->m_strLastUpdated.str(), "Mon Dec 14 10:00:00 2026");
+    EXPECT_EQ(doc.m_arrTickers[3]->m_techChart.Get().m_nSchema, -1);
+    EXPECT_EQ(doc.m_arrTickers[3]->m_techChart.Get().m_strChartType.str(), "Bar");
 
     CTavrinDoc again;
     ASSERT_TRUE(Open(again, Saved(doc)));

@@ -187,7 +187,7 @@ TEST_F(TechChartDlgTest, WithoutStocksTheListIsEmptyAndNothingIsSelected)
 TEST_F(TechChartDlgTest, ShowsTheSelectedRecordsSettingsByTheFirstEntryThatBeginsWithThem)
 {
     AddRows({ "IBM", "MSFT" });
-    CTechChartInf& chart = Ticker("MSFT")->m_techChart;
+    CTechChartInf& chart = Ticker("MSFT")->m_techChart.Edit();
     chart.m_strChartType = "line";
     chart.m_strMovAvg1 = "50";
     chart.m_strMovAvg2 = "";
@@ -220,7 +220,7 @@ TEST_F(TechChartDlgTest, ShowsTheSelectedRecordsSettingsByTheFirstEntryThatBegin
     EXPECT_EQ(dialog->m_nIndicator, 4);
 
     // A record without an indicator: no button is ticked and every box is disabled.
-    Ticker("IBM")->m_techChart.m_nIndicator = -1;
+    Ticker("IBM")->m_techChart.Edit().m_nIndicator = -1;
     ClickEntry(*dialog, "IBM");
     for (QAbstractButton* radio : dialog->findChildren<QRadioButton*>())
         EXPECT_FALSE(radio->isChecked()) << radio->objectName().toStdString();
@@ -266,7 +266,7 @@ TEST_F(TechChartDlgTest, ApplyToTickerStoresTheShownSettingsAndCreateChartStores
     Combo(*dialog, Dlg::IDC_TIME_HORIZON)->setEditText(QStringLiteral("9 months"));
     Button(*dialog, Dlg::IDC_LOG_SCALE)->click();
     Button(*dialog, Dlg::IDC_VOLUME)->click();
-    EXPECT_EQ(Ticker("IBM")->m_techChart.m_strChartType.str(), "Bar");
+    EXPECT_EQ(Ticker("IBM")->m_techChart.Get().m_strChartType.str(), "Bar");
     EXPECT_FALSE(m_doc.IsModified());
 
     Button(*dialog, Dlg::IDC_APPLY_TO_TICKER)->click();
@@ -287,7 +287,7 @@ TEST_F(TechChartDlgTest, ApplyToTickerStoresTheShownSettingsAndCreateChartStores
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->m_strSymbol.str(), "MSFT");
     EXPECT_EQ(dialog->m_strChartType.str(), "Candle");
-    EXPECT_EQ(Ticker("MSFT")->m_techChart.m_strChartType.str(), "Bar");
+    EXPECT_EQ(Ticker("MSFT")->m_techChart.Get().m_strChartType.str(), "Bar");
     EXPECT_FALSE(m_doc.IsModified());
 }
 
