@@ -2,9 +2,9 @@
 
 #include "platform/Utf8.h"
 
-QString ToDisplayText(const CString& text)
+QString ToDisplayText(std::string_view text)
 {
-    std::string utf8 = DisplayUtf8(text.str());
+    std::string utf8 = DisplayUtf8(text);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 

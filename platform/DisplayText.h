@@ -6,6 +6,6 @@
 #include "platform/CString.h"
 
 // The text as shown: UTF-8 when valid, else Windows-1252.
-QString ToDisplayText(const CString& text);
+QString ToDisplayText(std::string_view text);
 // Typed text as stored: UTF-8 bytes.
 CString FromDisplayText(const QString& text);

@@ -25,7 +25,7 @@ void CListModel::SetColumns(std::vector<CColumn> columns)
     beginResetModel();
     m_columns = std::move(columns);
     for (auto& row : m_rows)
-        row->texts.resize(std::max<std::size_t>(m_columns.size(), 1));
+        row->texts.Resize(std::max<std::size_t>(m_columns.size(), 1));
     endResetModel();
 }
 
@@ -36,21 +36,19 @@ void* CListModel::GetItemData(int row) const
     return m_rows[static_cast<std::size_t>(row)]->lParam;
 }
 
-std::size_t CListModel::KeyHash(const CString& label)
+std::size_t CListModel::KeyHash(std::string_view label)
 {
     // FNV-1a over the lower-cased bytes.
     std::size_t hash = 14695981039346656037ull;
-    for (char ch : label.str()) {
+    for (char ch : label) {
         hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(ch)));
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
-bool CListModel::SameKey(const CString& a, const CString& b)
+bool CListModel::SameKey(std::string_view x, std::string_view y)
 {
-    const std::string& x = a.str();
-    const std::string& y = b.str();
     return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char c, char d) {
                return std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(d));
            });
@@ -128,8 +126,7 @@ int CListModel::InsertItem(int index, const CString& label, int image, void* lPa
     index = std::clamp(index, 0, GetItemCount());
     auto row = std::make_unique<CRow>();
     row->lParam = lParam;
-    row->texts.resize(std::max<std::size_t>(m_columns.size(), 1));
-    row->texts[0] = label;
+    row->texts.Assign(std::max<std::size_t>(m_columns.size(), 1), label);
     row->iImage = image;
     if (!m_nBatch) {
         FlushChanges();
@@ -158,8 +155,7 @@ int CListModel::SetItem(int index, const CString& label, int image, void* lParam
         InsertItem(index, label, image, lParam);
         --m_nBatch;
         CRow& row = *m_rows[static_cast<std::size_t>(index)];
-        for (std::size_t i = 0; i < cells.size() && i + 1 < row.texts.size(); ++i)
-            row.texts[i + 1] = cells[i];
+        row.texts.Assign(std::max<std::size_t>(m_columns.size(), 1), label, cells);
         if (!batch)
             endInsertRows();
         return index;
@@ -170,14 +166,8 @@ int CListModel::SetItem(int index, const CString& label, int image, void* lParam
     if (relabelled)
         UnindexRow(&row);
     row.lParam = lParam;
-    // Copied into the texts the row has, so a rewrite reuses their storage.
-    row.texts[0] = label;
-    for (std::size_t i = 1; i < row.texts.size(); ++i) {
-        if (i - 1 < cells.size())
-            row.texts[i] = cells[i - 1];
-        else
-            row.texts[i].Empty();
-    }
+    // Copied into the buffer the row has, so a rewrite reuses its storage.
+    row.texts.Assign(std::max<std::size_t>(m_columns.size(), 1), label, cells);
     row.iImage = image;
     if (relabelled)
         IndexRow(&row);
@@ -194,7 +184,7 @@ void CListModel::SetItemText(int row, int column, const CString& text)
     CRow& item = *m_rows[static_cast<std::size_t>(row)];
     if (column == 0)
         UnindexRow(&item);
-    item.texts[static_cast<std::size_t>(column)] = text;
+    item.texts.Set(static_cast<std::size_t>(column), text);
     if (column == 0)
         IndexRow(&item);
     if (!m_nBatch) {

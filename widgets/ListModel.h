@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "widgets/RowTexts.h"
 
 class CListModel : public QAbstractTableModel {
 public:
@@ -29,7 +30,7 @@ public:
 
     struct CRow {
         void* lParam = nullptr;     // the item the row shows; null for a placeholder
-        std::vector<CString> texts; // label and cell texts, one per column
+        CRowTexts texts; // label and cell texts, one per column
         int iImage = 0;
         int nPos = 0;           // current index in the list
         bool bOverflow = false; // a cell's text may run on over empty cells to its right
@@ -102,8 +103,8 @@ private:
     };
 
     // Labels compare and hash without regard to case (byte by byte, as tolower has it).
-    static std::size_t KeyHash(const CString& label);
-    static bool SameKey(const CString& a, const CString& b);
+    static std::size_t KeyHash(std::string_view label);
+    static bool SameKey(std::string_view a, std::string_view b);
     void IndexRow(CRow* row);
     void UnindexRow(CRow* row);
     void ClearIndex();

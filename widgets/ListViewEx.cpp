@@ -22,7 +22,7 @@ constexpr int kMaxCellText = 259;
 const QColor kDownText(255, 0, 0);
 const QColor kUpText(0, 100, 0);
 
-QString CellText(const CString& text)
+QString CellText(std::string_view text)
 {
     QString shown = ToDisplayText(text);
     if (shown.size() > kMaxCellText) {
@@ -354,15 +354,15 @@ void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) con
         const int width = header->sectionSize(column);
         QRect cell(left, rowRect.top(), width, rowRect.height());
         left += width;
-        const CString& raw = item.texts[static_cast<std::size_t>(column)];
-        if (raw.IsEmpty())
+        const std::string_view raw = item.texts[static_cast<std::size_t>(column)];
+        if (raw.empty())
             continue;
         const QString whole = CellText(raw);
         bool shortened = false;
         QString shown = ShortenToFit(metrics, whole, width, 12, &shortened);
         // A heading that does not fit its cell runs on over the empty cells to its right.
         if (shortened && item.bOverflow) {
-            for (int next = column + 1; next < columns && item.texts[static_cast<std::size_t>(next)].IsEmpty(); ++next)
+            for (int next = column + 1; next < columns && item.texts[static_cast<std::size_t>(next)].empty(); ++next)
                 cell.setWidth(cell.width() + header->sectionSize(next));
             shown = ShortenToFit(metrics, whole, cell.width(), 12);
         }

@@ -20,7 +20,7 @@ protected:
         UiFixture::SetUp();
         StartStopped();
     }
-    std::string Last(int row) const { return View()->Model().Row(row).texts[1].str(); }
+    std::string Last(int row) const { return std::string(View()->Model().Row(row).texts[1]); }
 };
 
 TEST_F(DocumentRowsTest, RowsFollowInsertionsRemovalsQuotesAndResets)

@@ -200,7 +200,7 @@ TEST_F(ListBehaviourTest, ASelectionOfSeveralRunsIsCountedAndFollowsItsRowsThrou
     const auto symbolsOf = [this](const std::vector<int>& rows) {
         std::vector<std::string> symbols;
         for (const int row : rows)
-            symbols.push_back(View()->Model().Row(row).texts[0].str());
+            symbols.push_back(std::string(View()->Model().Row(row).texts[0]));
         std::sort(symbols.begin(), symbols.end());
         return symbols;
     };

@@ -69,7 +69,7 @@ TEST_F(ListModelTest, RowsKeepTheModelContractThroughEveryChange)
 int ScanForLabel(const CListModel& model, const std::string& text)
 {
     for (int row = 0; row < model.GetItemCount(); ++row) {
-        const std::string& label = model.Row(row).texts[0].str();
+        const std::string& label = std::string(model.Row(row).texts[0]);
         if (label.size() == text.size() && std::equal(label.begin(), label.end(), text.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             }))
@@ -166,7 +166,7 @@ TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, (std::vector<std::string> { "changed 7-7", "removed", "changed 2-2", "sorted", "changed 0-0" }));
-    EXPECT_EQ(model.Row(0).texts[0].str(), "NEW");
+    EXPECT_EQ(std::string(model.Row(0).texts[0]), "NEW");
     EXPECT_EQ(model.Row(0).iImage, 2);
 }
 

@@ -92,7 +92,7 @@ protected:
     // The text of one cell of the summary view.
     std::string Cell(int row, int column) const
     {
-        return SummaryView()->Model().Row(row).texts[static_cast<std::size_t>(column)].str();
+        return std::string(SummaryView()->Model().Row(row).texts[static_cast<std::size_t>(column)]);
     }
     // Asks for the NYSE summary and waits until its report is shown.
     void ShowNyseSummary()

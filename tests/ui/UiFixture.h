@@ -119,7 +119,7 @@ protected:
     {
         std::vector<std::string> rows;
         for (int i = 0; i < View()->Model().GetItemCount(); ++i)
-            rows.push_back(View()->Model().Row(i).texts[0].str());
+            rows.push_back(std::string(View()->Model().Row(i).texts[0]));
         return rows;
     }
     std::vector<std::string> DocSymbols() const
