@@ -90,6 +90,11 @@ TEST(TechChartSettings, ApplyCopiesEverySettingAndMarksTheDocumentModified)
     EXPECT_EQ(applied.m_nIndicator, 4);
     EXPECT_EQ(applied.m_bLogScale, TRUE);
     EXPECT_TRUE(doc.IsModified());
+
+    // Set back to the defaults, the ticker shares them again instead of holding a copy.
+    ApplyTechChartSettings(doc, *ibm, CTechChartInf());
+    EXPECT_FALSE(ibm->m_techChart.HoldsOwn());
+    EXPECT_EQ(ibm->m_techChart.Get().m_strChartType, "Bar");
 }
 
 } // namespace
