@@ -29,8 +29,8 @@ public:
     };
 
     struct CRow {
-        void* lParam = nullptr;     // the item the row shows; null for a placeholder
-        CRowTexts texts; // label and cell texts, one per column
+        void* lParam = nullptr; // the item the row shows; null for a placeholder
+        CRowTexts texts;        // label and cell texts, one per column
         int iImage = 0;
         int nPos = 0;           // current index in the list
         bool bOverflow = false; // a cell's text may run on over empty cells to its right
