@@ -17,10 +17,14 @@ public:
     CStkTicker(const CStkTicker&) = delete;
     CStkTicker& operator=(const CStkTicker&) = delete;
 
+    // The file's order, but for the two numbers placed here among their like so that a
+    // ticker wastes no padding: a portfolio holds them by the hundred thousand.
     std::int32_t m_nSchema = kSchema;
     BOOL m_bIndex = FALSE;
     BOOL m_bAlert = FALSE;
     LV_ITEM m_lvItem;
+    BOOL m_bMutualFund = FALSE;
+    std::uint32_t m_nSharesOnHand = 0; // not stored
     CString m_strSymbol;
     CString m_strLast;
     CString m_strChange;
@@ -31,9 +35,7 @@ public:
     CString m_strLastUpdated;
     CString m_strHighTarget;
     CString m_strLowTarget;
-    BOOL m_bMutualFund = FALSE;
-    COwningArray<CTradeInf> m_arrTrades;
-    std::uint32_t m_nSharesOnHand = 0; // not stored
+    CCompactOwningArray<CTradeInf> m_arrTrades;
     CTechChartSlot m_techChart;
 
     static constexpr std::int32_t kSchema = 2;

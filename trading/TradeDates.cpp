@@ -131,7 +131,7 @@ int CompareTradeDates(const CTradeInf& a, const CTradeInf& b)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-void SortTrades(COwningArray<CTradeInf>& trades)
+void SortTrades(CCompactOwningArray<CTradeInf>& trades)
 {
     if (trades.size() < 2)
         return;

@@ -50,7 +50,7 @@ int CompareTradeDates(const CTradeInf& a, const CTradeInf& b);
 // their order. The new order is the array's order from now on (and is saved with the
 // document); sorting alone does not mark the document modified. When memory for the
 // sort cannot be had, the trades stay as they are.
-void SortTrades(COwningArray<CTradeInf>& trades);
+void SortTrades(CCompactOwningArray<CTradeInf>& trades);
 
 // Today's local date as a trade dialog proposes it, "%m/%d/%y" (05/14/97), from the
 // program's clock.
