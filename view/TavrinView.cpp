@@ -42,6 +42,21 @@ long long DigitsValue(const CString& text)
             digits += ch;
     return AtoI(digits);
 }
+
+// A quotes row's cell: the ticker's own text for the column.
+std::string_view TickerCell(const void* item, int column)
+{
+    const auto& ticker = *static_cast<const CStkTicker*>(item);
+    switch (column) {
+    case 1: return ticker.m_strLast;
+    case 2: return ticker.m_strChange;
+    case 3: return ticker.m_strVolume;
+    case 4: return ticker.m_strHigh;
+    case 5: return ticker.m_strLow;
+    case 6: return ticker.m_strLastUpdated;
+    default: return {};
+    }
+}
 }
 
 BOOL CTavrinView::s_bSortAscending[CTavrinView::kColumns] = {};
@@ -55,6 +70,8 @@ CTavrinView::CTavrinView(CTavrinDoc* doc, std::shared_ptr<CReplyReceiver> receiv
     setObjectName(QStringLiteral("TavrinView"));
     m_pDoc->AddListener(this);
     Model().SetImages(RowImages());
+    // A row shows its ticker's texts as they are: 100,000 rows keep no copies of them.
+    Model().SetCellSource(&TickerCell);
     m_nImageBase = 0;
     m_pFeed->m_nImageBase = m_nImageBase;
     m_bShowSelAlways = true;
@@ -242,18 +259,10 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
         if (row == -1)
             return;
     }
-    // The cells go through one vector kept for the purpose: a refresh rewrites every row,
-    // and copying into texts that already have room allocates nothing.
-    m_rowCells.resize(6);
-    m_rowCells[0] = ticker->m_strLast;
-    m_rowCells[1] = ticker->m_strChange;
-    m_rowCells[2] = ticker->m_strVolume;
-    m_rowCells[3] = ticker->m_strHigh;
-    m_rowCells[4] = ticker->m_strLow;
-    m_rowCells[5] = ticker->m_strLastUpdated;
-    // Rewritten in place, so the row keeps its selection and focus: a quote arriving
-    // must not change which rows the user's next command acts on.
-    Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker, m_rowCells);
+    // The cells are read from the ticker itself (TickerCell). Rewritten in place, so the
+    // row keeps its selection and focus: a quote arriving must not change which rows the
+    // user's next command acts on.
+    Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker);
 }
 
 void CTavrinView::OnLastReply()

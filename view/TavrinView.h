@@ -202,8 +202,7 @@ private:
     std::unique_ptr<CTradeCommands> m_pTrades;
     std::unique_ptr<CAlertCommands> m_pAlerts;
     std::unique_ptr<COptionsCommands> m_pOptions;
-    std::vector<CString> m_rowCells; // ShowTickerRow's cell texts, kept for their storage
-    CString m_strHeldUpdateText;     // kept in the update pane until the next command, or empty
+    CString m_strHeldUpdateText; // kept in the update pane until the next command, or empty
     QTimer m_updateTimer;
     QTimer m_clockTimer;
     bool m_bDestroyed = false;

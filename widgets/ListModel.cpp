@@ -29,6 +29,23 @@ void CListModel::SetColumns(std::vector<CColumn> columns)
     endResetModel();
 }
 
+void CListModel::SetCellSource(CellSource source)
+{
+    FlushChanges();
+    beginResetModel();
+    m_cellSource = std::move(source);
+    endResetModel();
+}
+
+std::string_view CListModel::CellText(const CRow& row, int column) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= row.texts.size())
+        return {};
+    if (column > 0 && row.lParam && m_cellSource)
+        return m_cellSource(row.lParam, column);
+    return row.texts[static_cast<std::size_t>(column)];
+}
+
 void* CListModel::GetItemData(int row) const
 {
     if (row < 0 || row >= GetItemCount())
@@ -446,7 +463,7 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (index.column() < static_cast<int>(row.texts.size()))
-            return ToDisplayText(row.texts[static_cast<std::size_t>(index.column())]);
+            return ToDisplayText(CellText(row, index.column()));
         return {};
     case Qt::DecorationRole: return index.column() == 0 ? QVariant(Image(row.iImage)) : QVariant();
     case ImageRole: return row.iImage;

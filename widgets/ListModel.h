@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/BlockPool.h"
 #include "platform/CString.h"
 #include "widgets/RowTexts.h"
 
@@ -34,11 +35,26 @@ public:
         int iImage = 0;
         int nPos = 0;           // current index in the list
         bool bOverflow = false; // a cell's text may run on over empty cells to its right
+
+        // A list holds rows by the hundred thousand: they come from a pool.
+        static void* operator new(std::size_t) { return CBlockPool<sizeof(CRow)>::Instance().Allocate(); }
+        static void operator delete(void* p) noexcept { CBlockPool<sizeof(CRow)>::Instance().Free(p); }
     };
 
     using CompareFunc = std::function<int(void* a, void* b)>;
 
     explicit CListModel(QObject* parent = nullptr);
+
+    // Where the cells of a row that stands for an item are read (every column but the
+    // label), for a list whose items keep their texts themselves: it then keeps no
+    // copies, and a row shows its item as the item is whenever it is painted. The
+    // item's owner still says when a row changed (SetItem). Rows without an item
+    // keep texts of their own.
+    using CellSource = std::function<std::string_view(const void* item, int column)>;
+    void SetCellSource(CellSource source);
+    // A cell's text as shown: the label, the row's own text or its item's.
+    std::string_view CellText(const CRow& row, int column) const;
+    std::string_view CellText(int row, int column) const { return CellText(Row(row), column); }
 
     // Images by index, as the views show them.
     void SetImages(std::vector<QIcon> images) { m_images = std::move(images); }
@@ -119,5 +135,6 @@ private:
     int m_nChangedLast = -1;
     bool m_bFlushQueued = false;
     std::vector<QIcon> m_images;
+    CellSource m_cellSource;
     int m_nBatch = 0;
 };

@@ -22,7 +22,7 @@ constexpr int kMaxCellText = 259;
 const QColor kDownText(255, 0, 0);
 const QColor kUpText(0, 100, 0);
 
-QString CellText(std::string_view text)
+QString ShownCellText(std::string_view text)
 {
     QString shown = ToDisplayText(text);
     if (shown.size() > kMaxCellText) {
@@ -345,7 +345,7 @@ void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) con
     painter->setFont(m_pReport->font());
 
     const QRect label(labelLeft, rowRect.top(), firstRight - m_nStateIconWidth - labelLeft, rowRect.height());
-    const QString shownLabel = ShortenToFit(metrics, CellText(item.texts[0]), label.width(), 4);
+    const QString shownLabel = ShortenToFit(metrics, ShownCellText(m_model.CellText(item, 0)), label.width(), 4);
     painter->drawText(label.adjusted(2, 0, -2, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shownLabel);
 
@@ -354,15 +354,15 @@ void CListViewEx::DrawItem(QPainter* painter, int row, const QRect& rowRect) con
         const int width = header->sectionSize(column);
         QRect cell(left, rowRect.top(), width, rowRect.height());
         left += width;
-        const std::string_view raw = item.texts[static_cast<std::size_t>(column)];
+        const std::string_view raw = m_model.CellText(item, column);
         if (raw.empty())
             continue;
-        const QString whole = CellText(raw);
+        const QString whole = ShownCellText(raw);
         bool shortened = false;
         QString shown = ShortenToFit(metrics, whole, width, 12, &shortened);
         // A heading that does not fit its cell runs on over the empty cells to its right.
         if (shortened && item.bOverflow) {
-            for (int next = column + 1; next < columns && item.texts[static_cast<std::size_t>(next)].empty(); ++next)
+            for (int next = column + 1; next < columns && m_model.CellText(item, next).empty(); ++next)
                 cell.setWidth(cell.width() + header->sectionSize(next));
             shown = ShortenToFit(metrics, whole, cell.width(), 12);
         }

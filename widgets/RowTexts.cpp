@@ -25,6 +25,14 @@ void WriteLength(std::string& out, std::size_t length)
 
 } // namespace
 
+std::size_t CRowTexts::LengthBytes(std::size_t length)
+{
+    std::size_t bytes = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++bytes;
+    return bytes;
+}
+
 std::size_t CRowTexts::size() const
 {
     std::size_t count = 0;

@@ -22,10 +22,18 @@ public:
     template <typename Texts>
     void Assign(std::size_t count, std::string_view first, const Texts& rest)
     {
+        auto text = [&](std::size_t i) {
+            return i == 0 ? first : i - 1 < rest.size() ? std::string_view(rest[i - 1]) : std::string_view();
+        };
+        // Sized once: a buffer grown by appends would keep up to twice the room it needs.
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            size += LengthBytes(text(i).size()) + text(i).size();
         m_bytes.clear();
-        Append(first);
-        for (std::size_t i = 1; i < count; ++i)
-            Append(i - 1 < rest.size() ? std::string_view(rest[i - 1]) : std::string_view());
+        if (size > m_bytes.capacity())
+            m_bytes.reserve(size);
+        for (std::size_t i = 0; i < count; ++i)
+            Append(text(i));
     }
     void Assign(std::size_t count, std::string_view first) { Assign(count, first, std::array<std::string_view, 0> {}); }
     // Replaces the text of a column the row has.
@@ -34,6 +42,7 @@ public:
     void Resize(std::size_t count);
 
 private:
+    static std::size_t LengthBytes(std::size_t length);
     void Append(std::string_view text);
     // Where the entry of a column begins (its length bytes), or the end of the buffer.
     std::size_t EntryStart(std::size_t column) const;

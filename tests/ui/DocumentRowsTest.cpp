@@ -11,6 +11,8 @@
 #include "quotes/QuoteFeed.h"
 #include "quotes/QuoteParser.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 class DocumentRowsTest : public UiFixture {
@@ -20,7 +22,7 @@ protected:
         UiFixture::SetUp();
         StartStopped();
     }
-    std::string Last(int row) const { return std::string(View()->Model().Row(row).texts[1]); }
+    std::string Last(int row) const { return std::string(View()->Model().CellText(row, 1)); }
 };
 
 TEST_F(DocumentRowsTest, RowsFollowInsertionsRemovalsQuotesAndResets)
@@ -29,8 +31,16 @@ TEST_F(DocumentRowsTest, RowsFollowInsertionsRemovalsQuotesAndResets)
     Doc()->InsertTicker(1, std::make_unique<CStkTicker>("KO"));
     EXPECT_EQ(RowSymbols(), (std::vector<std::string> { "IBM", "KO", "GE" }));
 
-    ApplyQuoteTo(*Doc(), *Doc()->FindTicker("KO"), CQuoteFields { "61", "+1", "62", "60", "1,000" }, "now", 0);
+    // The row shows the ticker's texts; the announcement rewrites it (its image) and
+    // says so, so that the list paints it again.
+    QSignalSpy changed(&View()->Model(), &QAbstractItemModel::dataChanged);
+    CStkTicker* ko = Doc()->FindTicker("KO");
+    ApplyQuoteTo(*Doc(), *ko, CQuoteFields { "61", "+1", "62", "60", "1,000" }, "now", 0);
+    View()->Model().FlushChanges();
     EXPECT_EQ(Last(1), "61");
+    EXPECT_EQ(View()->Model().Row(1).iImage, ko->m_lvItem.iImage);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
 
     // The removed record is destroyed as soon as the document hands it over: its row
     // is gone by then (AddressSanitizer reports any later read of it).

@@ -170,4 +170,24 @@ TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
     EXPECT_EQ(model.Row(0).iImage, 2);
 }
 
+TEST(ListModelCells, RowsOfItemsShowTheItemsTextsAndOtherRowsTheirOwn)
+{
+    CListModel model;
+    model.SetColumns({ { "Symbol" }, { "Last", true }, { "Change", true } });
+    std::vector<std::string> item { "IBM", "112", "+1" };
+    model.SetCellSource([](const void* p, int column) {
+        return std::string_view(static_cast<const std::vector<std::string>*>(p)->at(static_cast<std::size_t>(column)));
+    });
+    model.SetItem(0, "IBM", 0, &item, { "stale", "stale" });
+    model.SetItem(1, "(placeholder)", 0, nullptr, { "own", "" });
+
+    item[1] = "113"; // the item changed; its owner has not said so yet
+    EXPECT_EQ(model.CellText(0, 0), "IBM") << "the label is the row's own";
+    EXPECT_EQ(model.CellText(0, 1), "113");
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("+1"));
+    EXPECT_EQ(model.CellText(1, 1), "own");
+    EXPECT_EQ(model.CellText(1, 2), "");
+    EXPECT_EQ(model.CellText(0, 3), "") << "past the last column";
+}
+
 } // namespace

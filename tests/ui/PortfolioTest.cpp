@@ -273,7 +273,7 @@ TEST_P(SortTest, ClickingAColumnSortsAscendingThenDescending)
     auto shown = [this, &c] {
         std::vector<std::string> texts;
         for (int row = 0; row < View()->Model().GetItemCount(); ++row)
-            texts.push_back(std::string(View()->Model().Row(row).texts[static_cast<std::size_t>(c.column)]));
+            texts.push_back(std::string(View()->Model().CellText(row, c.column)));
         return texts;
     };
     ClickColumn(c.column);
@@ -308,7 +308,7 @@ TEST_F(SortTest, LowComparesWholeNumbersOnly)
     // 12 7/8 and 12 3/8 compare equal: they keep the order the sort leaves them in.
     std::vector<std::string> lows;
     for (int row = 0; row < 3; ++row)
-        lows.push_back(std::string(View()->Model().Row(row).texts[5]));
+        lows.push_back(std::string(View()->Model().CellText(row, 5)));
     EXPECT_EQ(lows, (std::vector<std::string> { "3 1/2", "12 7/8", "12 3/8" }));
 }
 

@@ -65,9 +65,9 @@ TEST_F(RefreshTest, RefreshPricesUpdatesEveryRowAndEndsOnTheCountdown)
         ASSERT_NE(ticker, nullptr);
         EXPECT_FALSE(ticker->m_strLastUpdated.IsEmpty()) << row;
         EXPECT_EQ(shown.iImage, 2) << row;
-        EXPECT_EQ(shown.texts[1], ticker->m_strLast.str()) << row;
-        EXPECT_EQ(shown.texts[3], "7,000") << row;
-        EXPECT_EQ(shown.texts[6], ticker->m_strLastUpdated.str()) << row;
+        EXPECT_EQ(View()->Model().CellText(row, 1), ticker->m_strLast.str()) << row;
+        EXPECT_EQ(View()->Model().CellText(row, 3), "7,000") << row;
+        EXPECT_EQ(View()->Model().CellText(row, 6), ticker->m_strLastUpdated.str()) << row;
     }
     EXPECT_EQ(UpdatePaneText(), QStringLiteral("Next Update in 0h::14m::55s\t\t[10:00:05] "));
 }
