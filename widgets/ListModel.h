@@ -1,6 +1,7 @@
 #pragma once
-// The rows of a list: each row keeps its own copies of the texts it shows, its image
-// and the item it stands for (a plain, non-owning pointer). Rows are found by label
+// The rows of a list: each row keeps its label, its image and the item it stands for
+// (a plain, non-owning pointer), and either copies of its cell texts or, when the list
+// has a cell source, reads them from its item. Rows are found by label
 // without regard to case through an index, so rewriting one row of a long list does
 // not scan it. The index is one flat table of (hash, row) slots with linear probing,
 // rows of equal labels side by side in it: a look-up reads a run of slots and the rows
