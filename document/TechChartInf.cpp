@@ -54,6 +54,7 @@ void CTechChartSlot::Serialize(CArchive& ar)
         Get().Store(ar);
         return;
     }
+    // Read over the settings held, so that a record of an unknown layout keeps them.
     CTechChartInf read = Get();
     read.Serialize(ar);
     Set(read);

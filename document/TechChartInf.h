@@ -41,7 +41,6 @@ public:
 
     const CTechChartInf& Get() const { return m_pOwn ? *m_pOwn : Defaults(); }
     operator const CTechChartInf&() const { return Get(); }
-    const CTechChartInf* operator->() const { return &Get(); }
 
     // The settings to change in place; the ticker holds its own set from now on.
     CTechChartInf& Edit();
