@@ -1,6 +1,8 @@
 // show, new and resave: the commands that open and write portfolio files.
 
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/CliCommand.h"
 #include "cli/DocumentJson.h"
@@ -42,20 +44,52 @@ std::string Describe(const CTavrinDoc& doc)
     return text.str();
 }
 
-std::string PortfolioTable(const CTavrinDoc& doc)
+// Output is handed to the stream in pieces of about this size.
+constexpr std::size_t kChunkBytes = 1 << 16;
+
+// The portfolio's table, laid out in one pass over the tickers and written in a second,
+// so that a long portfolio is never held a second time as text.
+void WritePortfolioTable(std::FILE* out, const CTavrinDoc& doc)
 {
-    CTextTable table(
-        { "Symbol", "Kind", "Last", "Change", "Volume", "High", "Low", "Last updated", "Alert band", "Trades" });
+    static constexpr std::string_view kHeadings[] = { "Symbol", "Kind", "Last",         "Change",     "Volume",
+                                                      "High",   "Low",  "Last updated", "Alert band", "Trades" };
+    std::string band;
+    std::string trades;
+    auto cells = [&](const CStkTicker& ticker) {
+        band.clear();
+        if (!ticker.m_strLowTarget.IsEmpty() || !ticker.m_strHighTarget.IsEmpty())
+            band = ticker.m_strLowTarget.str() + " - " + ticker.m_strHighTarget.str();
+        trades = std::to_string(ticker.m_arrTrades.size());
+        const char* kind = ticker.m_bIndex ? "index" : ticker.m_bMutualFund ? "fund" : "stock";
+        return std::array<std::string_view, std::size(kHeadings)> { ticker.m_strSymbol,
+                                                                    kind,
+                                                                    ticker.m_strLast,
+                                                                    ticker.m_strChange,
+                                                                    ticker.m_strVolume,
+                                                                    ticker.m_strHigh,
+                                                                    ticker.m_strLow,
+                                                                    ticker.m_strLastUpdated,
+                                                                    band,
+                                                                    trades };
+    };
+
+    CTableWidths widths;
+    widths.Measure(kHeadings);
+    for (const auto& ticker : doc.m_arrTickers)
+        widths.Measure(cells(*ticker));
+
+    std::string chunk;
+    auto put = [&] {
+        std::fwrite(chunk.data(), 1, chunk.size(), out);
+        chunk.clear();
+    };
+    widths.AppendRow(chunk, kHeadings);
     for (const auto& ticker : doc.m_arrTickers) {
-        const char* kind = ticker->m_bIndex ? "index" : ticker->m_bMutualFund ? "fund" : "stock";
-        std::string band;
-        if (!ticker->m_strLowTarget.IsEmpty() || !ticker->m_strHighTarget.IsEmpty())
-            band = ticker->m_strLowTarget.str() + " - " + ticker->m_strHighTarget.str();
-        table.AddRow({ ticker->m_strSymbol.str(), kind, ticker->m_strLast.str(), ticker->m_strChange.str(),
-                       ticker->m_strVolume.str(), ticker->m_strHigh.str(), ticker->m_strLow.str(),
-                       ticker->m_strLastUpdated.str(), band, std::to_string(ticker->m_arrTrades.size()) });
+        widths.AppendRow(chunk, cells(*ticker));
+        if (chunk.size() >= kChunkBytes)
+            put();
     }
-    return table.Render();
+    put();
 }
 
 } // namespace
@@ -74,9 +108,11 @@ int RunShowCommand(const CCliCall& call)
     // The JSON form tells what the open met even when the file could not be read whole.
     if (json)
         WriteDocumentJson(stdout, doc, opened, log.Messages());
-    else if (status == kExitOk)
-        std::printf("Portfolio %s: %zu ticker%s\n%s\n%s", path.c_str(), doc.m_arrTickers.size(),
-                    doc.m_arrTickers.size() == 1 ? "" : "s", Describe(doc).c_str(), PortfolioTable(doc).c_str());
+    else if (status == kExitOk) {
+        std::printf("Portfolio %s: %zu ticker%s\n%s\n", path.c_str(), doc.m_arrTickers.size(),
+                    doc.m_arrTickers.size() == 1 ? "" : "s", Describe(doc).c_str());
+        WritePortfolioTable(stdout, doc); // a failed write is reported once the command returns
+    }
     return status;
 }
 

@@ -27,20 +27,53 @@ std::string CTextTable::Render() const
 
 void CTextTable::AppendTo(std::string& out) const
 {
-    std::vector<size_t> widths;
+    CTableWidths widths(m_nGap);
+    std::vector<std::string_view> cells;
     for (const auto& row : m_rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], Utf8Length(row[i]));
+        cells.assign(row.begin(), row.end());
+        widths.Measure(cells);
     }
     for (const auto& row : m_rows) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            out += row[i];
-            if (i + 1 < row.size())
-                out.append(widths[i] - Utf8Length(row[i]) + m_nGap, ' ');
+        cells.assign(row.begin(), row.end());
+        widths.AppendRow(out, cells);
+    }
+}
+
+namespace {
+
+// A cell as the terminal is given it: control characters escaped (in scratch).
+std::string_view Shown(std::string_view cell, std::string& scratch)
+{
+    if (IsTerminalSafe(cell))
+        return cell;
+    scratch = TerminalUtf8(cell);
+    return scratch;
+}
+
+} // namespace
+
+void CTableWidths::Measure(std::span<const std::string_view> cells)
+{
+    if (m_widths.size() < cells.size())
+        m_widths.resize(cells.size());
+    std::string scratch;
+    for (size_t i = 0; i < cells.size(); ++i)
+        m_widths[i] = std::max(m_widths[i], Utf8Length(Shown(cells[i], scratch)));
+}
+
+void CTableWidths::AppendRow(std::string& out, std::span<const std::string_view> cells) const
+{
+    std::string scratch;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const std::string_view cell = Shown(cells[i], scratch);
+        out += cell;
+        if (i + 1 < cells.size()) {
+            const size_t width = i < m_widths.size() ? m_widths[i] : 0;
+            const size_t length = Utf8Length(cell);
+            out.append((width > length ? width - length : 0) + m_nGap, ' ');
         }
-        out += '\n';
     }
+    out += '\n';
 }
 
 std::string StampText(const std::string& stamp, CQuoteLayout::EStamp form)

@@ -3,11 +3,33 @@
 // characters; stored bytes are shown as the desktop shows them, control characters
 // escaped (TerminalUtf8), so a cell can neither drive the terminal nor break its row.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/TavrinDoc.h"
 
+// The layout of a table written as it is made: every row is measured, then the rows
+// are written one by one. Only the column widths are kept, so a table of 100,000 rows
+// costs no more memory than a table of one.
+class CTableWidths {
+public:
+    // Blanks between columns (2 unless told).
+    explicit CTableWidths(size_t gap = 2)
+        : m_nGap(gap)
+    {
+    }
+    void Measure(std::span<const std::string_view> cells);
+    // The cells padded to the widths measured, and a line end.
+    void AppendRow(std::string& out, std::span<const std::string_view> cells) const;
+
+private:
+    std::vector<size_t> m_widths;
+    size_t m_nGap;
+};
+
+// A table kept whole until it is written, for tables of a few rows.
 class CTextTable {
 public:
     explicit CTextTable(std::vector<std::string> headings);

@@ -16,18 +16,7 @@ namespace {
 // Output is handed to the stream in pieces of about this size.
 constexpr std::size_t kChunkBytes = 1 << 16;
 
-const std::vector<std::string>& Headings()
-{
-    static const std::vector<std::string> headings = [] {
-        std::vector<std::string> texts;
-        for (const CTradeColumn& column : kTradeColumns)
-            texts.emplace_back(column.m_pszHeader);
-        return texts;
-    }();
-    return headings;
-}
-
-// The column headings as JSON keys, measured once.
+// The column headings, as table headings and as JSON keys.
 constexpr std::array<std::string_view, kTradeColumnCount> kHeadings = [] {
     std::array<std::string_view, kTradeColumnCount> headings;
     for (std::size_t i = 0; i < headings.size(); ++i)
@@ -35,25 +24,16 @@ constexpr std::array<std::string_view, kTradeColumnCount> kHeadings = [] {
     return headings;
 }();
 
-std::vector<std::string> RowOf(const CTradeInf& trade)
+// A table of rows made beforehand: measured, then written under the headings.
+void AppendRows(std::string& out, const std::vector<CTradeRowView>& rows)
 {
-    CString gain;
-    const CTradeRowView row = TradeRowView(trade, gain);
-    return std::vector<std::string>(row.begin(), row.end());
-}
-
-void AppendText(std::string& out, const CStkTicker& ticker, bool first)
-{
-    if (!first)
-        out += '\n';
-    out += TerminalUtf8(ticker.m_strSymbol.str());
-    out += " - Shares on Hand: ";
-    out += std::to_string(ticker.m_nSharesOnHand);
-    out += '\n';
-    CTextTable table(Headings());
-    for (const auto& trade : ticker.m_arrTrades)
-        table.AddRow(RowOf(*trade));
-    table.AppendTo(out);
+    CTableWidths widths;
+    widths.Measure(kHeadings);
+    for (const CTradeRowView& row : rows)
+        widths.Measure(row);
+    widths.AppendRow(out, kHeadings);
+    for (const CTradeRowView& row : rows)
+        widths.AppendRow(out, row);
 }
 
 void WriteJson(CJsonWriter& json, const CStkTicker& ticker)
@@ -114,7 +94,7 @@ CTradesWriter::CTradesWriter(std::FILE* out, ETradesFormat format)
 void CTradesWriter::Add(const CStkTicker& ticker)
 {
     switch (m_format) {
-    case ETradesFormat::Text: AppendText(m_strPending, ticker, m_bFirst); break;
+    case ETradesFormat::Text: AppendText(ticker); break;
     case ETradesFormat::Json: WriteJson(m_json, ticker); break;
     case ETradesFormat::Csv: AppendCsv(m_strPending, ticker); break;
     }
@@ -138,6 +118,24 @@ bool CTradesWriter::Finish()
     return !m_bFailed;
 }
 
+void CTradesWriter::AppendText(const CStkTicker& ticker)
+{
+    if (!m_bFirst)
+        m_strPending += '\n';
+    m_strPending += TerminalUtf8(ticker.m_strSymbol.str());
+    m_strPending += " - Shares on Hand: ";
+    m_strPending += std::to_string(ticker.m_nSharesOnHand);
+    m_strPending += '\n';
+    // Each row is made once, with its gain text kept beside it for the two passes.
+    const std::size_t count = ticker.m_arrTrades.size();
+    if (m_gains.size() < count)
+        m_gains.resize(count);
+    m_rows.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        m_rows.push_back(TradeRowView(*ticker.m_arrTrades[i], m_gains[i]));
+    AppendRows(m_strPending, m_rows);
+}
+
 void CTradesWriter::Put()
 {
     if (std::fwrite(m_strPending.data(), 1, m_strPending.size(), m_pOut) != m_strPending.size())
@@ -147,7 +145,8 @@ void CTradesWriter::Put()
 
 std::string TradeRowText(const CTradeInf& trade)
 {
-    CTextTable table(Headings());
-    table.AddRow(RowOf(trade));
-    return table.Render();
+    CString gain;
+    std::string text;
+    AppendRows(text, { TradeRowView(trade, gain) });
+    return text;
 }

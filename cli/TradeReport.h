@@ -8,6 +8,7 @@
 
 #include "cli/JsonWriter.h"
 #include "document/TavrinDoc.h"
+#include "trading/TradeList.h"
 
 enum class ETradesFormat {
     // For each ticker "SYMBOL - Shares on Hand: N" and a table of its trades, a blank
@@ -31,6 +32,7 @@ public:
     bool Finish();
 
 private:
+    void AppendText(const CStkTicker& ticker);
     void Put();
 
     std::FILE* m_pOut;
@@ -38,6 +40,9 @@ private:
     // The JSON form goes straight through one writer for the whole output.
     CJsonWriter m_json;
     std::string m_strPending;
+    // The text form's rows of one ticker, and their gain texts, kept for their storage.
+    std::vector<CTradeRowView> m_rows;
+    std::vector<CString> m_gains;
     bool m_bFirst = true;
     bool m_bFailed = false;
 };

@@ -250,3 +250,35 @@ TEST_F(CliTest, TablesShowControlCharactersEscapedAndAreNeverCut)
     // The title, six lines of settings, a blank line, the heading and one row per ticker.
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 12) << shown.out;
 }
+
+// Output that cannot be written (standard output to a file on a full disk) is a failure
+// that says so, never a quiet success with the table lost.
+TEST_F(CliTest, OutputThatCannotBeWrittenExitsWithOneAndSaysSo)
+{
+    CFullFileSystem disk(64 * 1024);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.Error();
+    disk.FillLeaving(0);
+    CTavrinDoc doc;
+    CPortfolioBuilder portfolio(doc);
+    for (int i = 0; i < 2000; ++i) // more than one chunk of output
+        portfolio.Ticker(CString("S" + std::to_string(i))).Trade({ "01/02/97", kBuy, "10", "1", "", "$10.00" });
+    const QString path = Save("p.tvn", doc);
+
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        { { "show", path }, "tavrin-cli: the output could not be written to standard output\n" },
+        { { "trades", path }, "tavrin-cli: the trades could not be written to standard output\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess process;
+        process.setStandardOutputFile(QString::fromStdString(disk.PathOf("out.txt")));
+        process.start(TAVRIN_CLI, c.args);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardError().toStdString(), c.message);
+    }
+}
