@@ -11,10 +11,7 @@ CTextTable::CTextTable(std::vector<std::string> headings)
 
 void CTextTable::AddRow(std::vector<std::string> cells)
 {
-    for (std::string& cell : cells) {
-        if (!IsTerminalSafe(cell))
-            cell = TerminalUtf8(cell);
-    }
+    // Kept as given: the layout escapes what the terminal must not be given.
     m_rows.push_back(std::move(cells));
 }
 
