@@ -25,6 +25,19 @@ void CTechChartInf::Serialize(CArchive& ar)
         m_strSto >> m_strTimeHorizon >> m_nIndicator >> m_bLogScale;
 }
 
+namespace {
+// The defaults as a file stores them.
+const std::string& StoredDefaults()
+{
+    static const std::string bytes = [] {
+        CArchive ar;
+        CTechChartSlot::Defaults().Store(ar);
+        return ar.Bytes();
+    }();
+    return bytes;
+}
+}
+
 const CTechChartInf& CTechChartSlot::Defaults()
 {
     static const CTechChartInf defaults;
@@ -52,6 +65,12 @@ void CTechChartSlot::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         Get().Store(ar);
+        return;
+    }
+    // Nearly every ticker stores the defaults: their bytes are passed over rather than
+    // read into texts only to be compared and dropped.
+    if (ar.SkipIfNext(StoredDefaults())) {
+        m_pOwn.reset();
         return;
     }
     // Read over the settings held, so that a record of an unknown layout keeps them.

@@ -57,6 +57,15 @@ public:
     void NoteUnreadRecord() { m_bUnreadRecord = true; }
     bool HasUnreadRecord() const { return m_bUnreadRecord; }
 
+    // Passes over the next bytes when they are exactly these, and reads nothing when not.
+    bool SkipIfNext(std::string_view bytes)
+    {
+        if (bytes.size() > Remaining() || m_input.compare(m_pos, bytes.size(), bytes) != 0)
+            return false;
+        m_pos += bytes.size();
+        return true;
+    }
+
     std::size_t Remaining() const { return m_input.size() - m_pos; }
     const std::string& Bytes() const { return m_output; }
 

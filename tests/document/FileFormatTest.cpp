@@ -159,6 +159,32 @@ TEST_F(DocumentTest, SaveAndReloadKeepsEveryStoredMember)
     EXPECT_EQ(loaded.m_nUpdateInterval, 120000);
 }
 
+TEST_F(DocumentTest, ChartSettingsThatDifferFromTheDefaultsInAnyOneFieldAreKept)
+{
+    const struct {
+        const char* field;
+        void (*change)(CTechChartInf&);
+    } cases[] = {
+        { "the first text", [](CTechChartInf& c) { c.m_strChartType = "Line"; } },
+        { "a text of the same length", [](CTechChartInf& c) { c.m_strRsi = "15"; } },
+        { "the last text", [](CTechChartInf& c) { c.m_strTimeHorizon = "6 monthz"; } },
+        { "the last number", [](CTechChartInf& c) { c.m_bLogScale = TRUE; } },
+    };
+    for (const auto& test : cases) {
+        CTavrinDoc doc;
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>("A"));
+        test.change(doc.m_arrTickers[0]->m_techChart.Edit());
+        doc.m_arrTickers.push_back(std::make_unique<CStkTicker>("B"));
+        const std::string saved = Saved(doc);
+        CTavrinDoc loaded;
+        ASSERT_TRUE(Open(loaded, saved)) << test.field;
+        ASSERT_EQ(loaded.m_arrTickers.size(), 2u) << test.field;
+        EXPECT_TRUE(loaded.m_arrTickers[0]->m_techChart.Get() == doc.m_arrTickers[0]->m_techChart.Get()) << test.field;
+        EXPECT_FALSE(loaded.m_arrTickers[1]->m_techChart.HoldsOwn()) << test.field;
+        EXPECT_EQ(Saved(loaded), saved) << test.field;
+    }
+}
+
 TEST_F(DocumentTest, OldSchemasLoadAndComeBackInTheCurrentLayout)
 {
     CBytes file = InitialSettings().I32(4);
