@@ -4,10 +4,11 @@
 // test's own memory until it execs. ThreadSanitizer takes every clone for a fork, so its
 // bookkeeping for a forked child then runs in the parent's memory while the parent's
 // other threads (the test servers) go on: locks taken for the fork are released twice,
-// the main thread is left ignoring all its accesses, and a thread started meanwhile can
-// crash inside the sanitizer. This definition comes before the C library's, and starts
-// such a child with fork() instead, which the sanitizer knows how to follow; later Qt
-// releases do the same under sanitizers. Every other clone goes on to the C library.
+// the parent is marked as a forked child, its main thread can be left ignoring its own
+// accesses, and a thread started meanwhile can crash inside the sanitizer. This
+// definition comes before the C library's and starts such a child with fork() instead,
+// which the sanitizer knows how to follow; later Qt releases do the same under
+// sanitizers. Every other clone goes on to the C library.
 
 #include <dlfcn.h>
 #include <sched.h>
