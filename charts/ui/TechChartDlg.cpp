@@ -57,19 +57,6 @@ QComboBox* MakeCombo(QWidget* parent, int id, const char* const (&entries)[N])
         box->addItem(QString::fromLatin1(entry));
     return box;
 }
-
-// The size of a dialog template measured in dialog units, for this dialog's font: a
-// horizontal unit is a quarter of the font's average character width, a vertical one
-// an eighth of its height.
-QSize DialogUnitsToPixels(const QWidget* dialog, int width, int height)
-{
-    const QFontMetrics metrics(dialog->font());
-    const int sample =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int baseX = (sample / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QSize(width * baseX / 4, height * baseY / 8);
-}
 }
 
 CTechChartDlg::CTechChartDlg(const std::vector<CStkTicker*>& tickers, CTavrinDoc* doc, const char* symbol,
@@ -158,7 +145,7 @@ void CTechChartDlg::BuildControls()
     layout->addLayout(buttons);
 
     // The template's size, or more for the texts, as far as the screen has room.
-    resize(FitToScreen(*this, DialogUnitsToPixels(this, 341, 218).expandedTo(sizeHint())));
+    resize(FitToScreen(*this, DialogUnitsToPixels(*this, 341, 218).expandedTo(sizeHint())));
 }
 
 QWidget* CTechChartDlg::GetDlgItem(int id) const

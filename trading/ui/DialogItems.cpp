@@ -1,19 +1,6 @@
 #include "trading/ui/DialogItems.h"
 
-#include <QFontMetrics>
-
 #include "platform/DisplayText.h"
-
-QSize DialogUnitsToPixels(const QWidget& dialog, int width, int height)
-{
-    const QFontMetrics metrics(dialog.font());
-    // The average width of the letters, rounded, as the system measures a dialog font.
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int baseX = (letters / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QSize((width * baseX + 2) / 4, (height * baseY + 4) / 8);
-}
 
 namespace {
 
