@@ -214,6 +214,19 @@ bool IsWholePath(const CString& path, CString& error)
     return false;
 }
 
+// A folder is not read, nor is a device: one like /dev/zero never ends, and reading a
+// disk whole would take all memory. Files and pipes are read to their end.
+bool IsReadableKind(const struct stat& info, CString& error)
+{
+    if (S_ISDIR(info.st_mode))
+        error = "it is a folder";
+    else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        error = "it is a device, not a file";
+    else
+        return true;
+    return false;
+}
+
 // Writes bytes to a temporary file beside target and renames it over target. The
 // rename replaces the name target itself: a link there is replaced, not followed.
 bool WriteThroughTemporary(const std::string& target, const std::string& bytes, CString& error,
@@ -244,13 +257,15 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
     if (!IsWholePath(path, error))
         return false;
     struct stat info { };
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = "it is a folder";
+    if (::stat(path.c_str(), &info) == 0 && !IsReadableKind(info, error))
         return false;
-    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = CString(std::strerror(errno));
+        return false;
+    }
+    if (::fstat(fd, &info) == 0 && !IsReadableKind(info, error)) {
+        ::close(fd);
         return false;
     }
     // Read straight into the buffer, sized to the file and one byte more, so that a file
@@ -258,7 +273,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
     // file that grows meanwhile (or reports no size) doubles the buffer as it goes.
     std::string data;
     std::size_t size = 0;
-    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
     data.resize(sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
     const CFileStamp opened = StampOf(info);
     for (;;) {

@@ -1,5 +1,5 @@
-// Reading a whole file: every byte comes back, whatever the file's size, and a file that
-// reports no size (a pipe) is read to its end.
+// Reading a whole file: every byte comes back, whatever the file's size, a file that
+// reports no size (a pipe) is read to its end, and what is not a file is refused.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,28 @@ TEST(FileReadTest, ReadsAPipeWithoutASizeToItsEnd)
     ASSERT_TRUE(ok) << error.str();
     EXPECT_EQ(read.size(), written.size());
     EXPECT_TRUE(read == written);
+}
+
+// A device is refused before anything is read, as a folder is: one that never ends
+// (/dev/zero) would be read until memory runs out. /dev/null stands for them here, since
+// a reader that took devices would end at once on it and fail the test, not fill memory.
+TEST(FileReadTest, FoldersAndDevicesAreRefusedUnread)
+{
+    QTemporaryDir dir;
+    const struct {
+        std::string m_strPath;
+        const char* m_pszReason;
+    } cases[] = {
+        { dir.path().toStdString(), "it is a folder" },
+        { "/dev/null", "it is a device, not a file" },
+    };
+    for (const auto& c : cases) {
+        std::string read = "left over";
+        CString error;
+        EXPECT_FALSE(ReadWholeFile(CString(c.m_strPath), read, error)) << c.m_strPath;
+        EXPECT_EQ(error.str(), c.m_pszReason) << c.m_strPath;
+        EXPECT_EQ(read, "left over") << c.m_strPath;
+    }
 }
 
 } // namespace
