@@ -227,6 +227,25 @@ bool IsReadableKind(const struct stat& info, CString& error)
     return false;
 }
 
+// What a portfolio's save may put a file in place of: nothing or a file; a folder is
+// left to the rename, which refuses it. A device or a pipe that the user named (or
+// linked the name to) is refused: the rename would put a file in its place, and run
+// as root, that could be /dev/null's. A chart, whose name the program makes in its own
+// folder, replaces whatever is there.
+bool IsReplaceableKind(const std::string& target, CString& error)
+{
+    struct stat info { };
+    if (::lstat(target.c_str(), &info) != 0)
+        return true;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        error = "it is a device, not a file";
+    else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        error = "it is not a file";
+    else
+        return true;
+    return false;
+}
+
 // Writes bytes to a temporary file beside target and renames it over target. The
 // rename replaces the name target itself: a link there is replaced, not followed.
 bool WriteThroughTemporary(const std::string& target, const std::string& bytes, CString& error,
@@ -306,7 +325,10 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
 
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error, CFileStamp& stamp)
 {
-    return IsWholePath(path, error) && WriteThroughTemporary(WriteTarget(path.str()), bytes, error, &stamp);
+    if (!IsWholePath(path, error))
+        return false;
+    const std::string target = WriteTarget(path.str());
+    return IsReplaceableKind(target, error) && WriteThroughTemporary(target, bytes, error, &stamp);
 }
 
 bool ReplaceFileAtomically(const CString& path, const std::string& bytes, CString& error)

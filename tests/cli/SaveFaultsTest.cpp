@@ -1,18 +1,23 @@
 // Saving onto real faults, through the document and through tavrin-cli resave: a
-// folder that cannot be written, a target that is a folder, and saves killed or
-// stopped half way. The target ends as the old file byte for byte or the new one
-// whole, and a save that finishes leaves no temporary file behind.
+// folder that cannot be written, a target that is a folder, a pipe or a device (or a
+// link to one), and saves killed or stopped half way. The target ends as the old file
+// byte for byte or the new one whole, and a save that finishes leaves no temporary
+// file behind.
 
 #include "tests/cli/CliFixture.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every entry under folder with what it holds: a file's bytes, a link's target, a
-// folder's mark. Two snapshots are equal only when nothing was added, removed or changed.
+// folder's or a device's or a pipe's mark. Two snapshots are equal only when nothing was added, removed or changed.
 std::map<std::string, std::string> Snapshot(const std::string& folder)
 {
     std::map<std::string, std::string> entries;
@@ -40,6 +45,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
             held = "link to " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
             held = "folder";
+        } else if (!entry.is_regular_file()) {
+            held = "device or pipe";
         } else {
             CString error;
             ReadWholeFile(entry.path().string(), held, error);
@@ -68,7 +75,15 @@ void FillPortfolio(CTavrinDoc& doc, int count, const char* prefix)
     }
 }
 
-enum class EFault { ReadOnlyFolderOverOldFile, ReadOnlyFolderNewFile, TargetIsFolder, TargetLinksToFolder };
+enum class EFault {
+    ReadOnlyFolderOverOldFile,
+    ReadOnlyFolderNewFile,
+    TargetIsFolder,
+    TargetLinksToFolder,
+    TargetIsPipe,
+    TargetIsDevice,
+    TargetLinksToDevice
+};
 enum class EWay { Document, Resave };
 
 struct CFaultCase {
@@ -119,6 +134,23 @@ TEST_P(SaveFaultTest, FailsSaysWhyAndChangesNothing)
         WritePlain(Path("real/inside.txt"), "kept");
         fs::create_directory_symlink("real", target);
         break;
+    case EFault::TargetIsPipe:
+        target = Path("p.tvn").toStdString();
+        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        reason = "it is not a file";
+        break;
+    case EFault::TargetIsDevice:
+    case EFault::TargetLinksToDevice:
+        // A node of the null device of our own, so that no fault can touch the system's.
+        target = Path(c.fault == EFault::TargetIsDevice ? "p.tvn" : "null").toStdString();
+        if (::mknod(target.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "making a device node needs root: " << std::strerror(errno);
+        if (c.fault == EFault::TargetLinksToDevice) {
+            target = Path("p.tvn").toStdString();
+            fs::create_symlink("null", target);
+        }
+        reason = "it is a device, not a file";
+        break;
     }
     const std::map<std::string, std::string> before = Snapshot(folder);
 
@@ -154,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CFaultCase { "ResaveReadOnlyFolderOverOldFile", EFault::ReadOnlyFolderOverOldFile, EWay::Resave },
                     CFaultCase { "ResaveReadOnlyFolderNewFile", EFault::ReadOnlyFolderNewFile, EWay::Resave },
                     CFaultCase { "ResaveTargetIsFolder", EFault::TargetIsFolder, EWay::Resave },
-                    CFaultCase { "ResaveTargetLinksToFolder", EFault::TargetLinksToFolder, EWay::Resave }),
+                    CFaultCase { "ResaveTargetLinksToFolder", EFault::TargetLinksToFolder, EWay::Resave },
+                    CFaultCase { "TargetIsPipe", EFault::TargetIsPipe, EWay::Document },
+                    CFaultCase { "TargetIsDevice", EFault::TargetIsDevice, EWay::Document },
+                    CFaultCase { "ResaveTargetLinksToDevice", EFault::TargetLinksToDevice, EWay::Resave }),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A large resave over an older file, killed or stopped while it runs.
