@@ -227,22 +227,29 @@ bool IsReadableKind(const struct stat& info, CString& error)
     return false;
 }
 
-// What a portfolio's save may put a file in place of: nothing or a file; a folder is
-// left to the rename, which refuses it. A device or a pipe that the user named (or
-// linked the name to) is refused: the rename would put a file in its place, and run
-// as root, that could be /dev/null's. A chart, whose name the program makes in its own
+// What a portfolio's save may put a file in place of: nothing, or a file this user may
+// write. A folder is left to the rename, which refuses it. A file the user cannot write
+// (write-protected on purpose) is refused as writing into it would be: the rename
+// needs only the folder's permission. A device or a pipe that the user named (or
+// linked the name to) is refused: the rename would put a file in its place, and run as
+// root, that could be /dev/null's. A chart, whose name the program makes in its own
 // folder, replaces whatever is there.
-bool IsReplaceableKind(const std::string& target, CString& error)
+bool MaySaveOver(const std::string& target, CString& error)
 {
     struct stat info { };
     if (::lstat(target.c_str(), &info) != 0)
         return true;
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+    if (S_ISREG(info.st_mode)) {
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES)
+            return true;
+        error = CString(std::strerror(EACCES));
+    } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
         error = "it is a device, not a file";
-    else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+    } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
         error = "it is not a file";
-    else
+    } else {
         return true;
+    }
     return false;
 }
 
@@ -328,7 +335,7 @@ bool WriteFileAtomically(const CString& path, const std::string& bytes, CString&
     if (!IsWholePath(path, error))
         return false;
     const std::string target = WriteTarget(path.str());
-    return IsReplaceableKind(target, error) && WriteThroughTemporary(target, bytes, error, &stamp);
+    return MaySaveOver(target, error) && WriteThroughTemporary(target, bytes, error, &stamp);
 }
 
 bool ReplaceFileAtomically(const CString& path, const std::string& bytes, CString& error)

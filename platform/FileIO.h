@@ -28,8 +28,9 @@ struct CFileStamp {
 // A folder or a device is not read; a pipe is read to its end.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error);
 // A symbolic link at path is followed: the file it points to gets the new contents and
-// the link stays (a portfolio the user keeps behind a link). A folder, a device or a
-// pipe at path (or behind the link) is refused and stays as it is.
+// the link stays (a portfolio the user keeps behind a link). A folder, a device, a pipe
+// or a file this user may not write at path (or behind the link) is refused and stays
+// as it is.
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error);
 // The same, with the stamp of the very file that was read or written.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFileStamp& stamp);
