@@ -214,14 +214,20 @@ bool IsWholePath(const CString& path, CString& error)
     return false;
 }
 
+bool IsDevice(const struct stat& info)
+{
+    return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
+}
+constexpr const char* kDeviceReason = "it is a device, not a file";
+
 // A folder is not read, nor is a device: one like /dev/zero never ends, and reading a
 // disk whole would take all memory. Files and pipes are read to their end.
 bool IsReadableKind(const struct stat& info, CString& error)
 {
     if (S_ISDIR(info.st_mode))
         error = "it is a folder";
-    else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        error = "it is a device, not a file";
+    else if (IsDevice(info))
+        error = kDeviceReason;
     else
         return true;
     return false;
@@ -243,8 +249,8 @@ bool MaySaveOver(const std::string& target, CString& error)
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES)
             return true;
         error = CString(std::strerror(EACCES));
-    } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
-        error = "it is a device, not a file";
+    } else if (IsDevice(info)) {
+        error = kDeviceReason;
     } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
         error = "it is not a file";
     } else {

@@ -34,7 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every entry under folder with what it holds: a file's bytes, a link's target, a
-// folder's or a device's or a pipe's mark. Two snapshots are equal only when nothing was added, removed or changed.
+// folder's, a device's or a pipe's mark. Two snapshots are equal only when nothing was
+// added, removed or changed.
 std::map<std::string, std::string> Snapshot(const std::string& folder)
 {
     std::map<std::string, std::string> entries;

@@ -13,20 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/FileIO.h"
 
 namespace {
-
-std::string ReadPlain(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(FileWriteTest, AWriteProtectedFileIsNotSavedOver)
 {
@@ -70,7 +61,10 @@ TEST(FileWriteTest, AWriteProtectedFileIsNotSavedOver)
             GTEST_SKIP() << (outcome == 3 ? "cannot become the user nobody" : "the user nobody cannot reach " + folder);
     }
     EXPECT_EQ(outcome, 1);
-    EXPECT_EQ(ReadPlain(path), "old contents");
+    std::string kept;
+    CString error;
+    EXPECT_TRUE(ReadWholeFile(CString(path), kept, error)) << error.str();
+    EXPECT_EQ(kept, "old contents");
     struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
