@@ -75,12 +75,12 @@ void CTickerArray::IndexIfFirst(CStkTicker* ticker) const
             m_slots[i] = slot;
         }
     }
-    const std::string& symbol = ticker->m_strSymbol.str();
+    const std::string_view symbol = ticker->m_strSymbol;
     const std::size_t hash = Hash(symbol);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
     for (; m_slots[i].ticker; i = (i + 1) & mask)
-        if (m_slots[i].hash == hash && m_slots[i].ticker->m_strSymbol.str() == symbol)
+        if (m_slots[i].hash == hash && std::string_view(m_slots[i].ticker->m_strSymbol) == symbol)
             return;
     m_slots[i] = { hash, ticker };
     ++m_nIndexed;
@@ -92,10 +92,10 @@ CStkTicker* CTickerArray::FindFirst(const CString& symbol) const
         Reindex();
     if (m_slots.empty())
         return nullptr;
-    const std::size_t hash = Hash(symbol.str());
+    const std::size_t hash = Hash(symbol);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask; m_slots[i].ticker; i = (i + 1) & mask)
-        if (m_slots[i].hash == hash && m_slots[i].ticker->m_strSymbol.str() == symbol.str())
+        if (m_slots[i].hash == hash && m_slots[i].ticker->m_strSymbol == symbol)
             return m_slots[i].ticker;
     return nullptr;
 }

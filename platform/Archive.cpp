@@ -62,7 +62,7 @@ void CArchive::ReadLongString(CString& value)
     std::uint64_t length = ReadLength(&wide);
     if (!wide) {
         Need(length);
-        value.str().assign(m_input.data() + m_pos, static_cast<std::size_t>(length));
+        value.Assign(m_input.data() + m_pos, static_cast<std::size_t>(length));
         m_pos += static_cast<std::size_t>(length);
         return;
     }
@@ -104,8 +104,9 @@ void CArchive::WriteLength(std::size_t length)
 
 CArchive& CArchive::operator<<(const CString& value)
 {
-    WriteLength(value.str().size());
-    m_output += value.str();
+    const std::string_view text = value;
+    WriteLength(text.size());
+    m_output += text;
     return *this;
 }
 

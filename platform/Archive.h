@@ -104,7 +104,7 @@ inline CArchive& CArchive::operator>>(CString& value)
     if (Remaining() > 0) {
         const auto length = static_cast<unsigned char>(m_input[m_pos]);
         if (length < 0xFF && length < Remaining()) {
-            value.str().assign(m_input.data() + m_pos + 1, length);
+            value.Assign(m_input.data() + m_pos + 1, length, Remaining() - 1);
             m_pos += 1 + length;
             return *this;
         }

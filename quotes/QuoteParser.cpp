@@ -102,7 +102,7 @@ void AppendKept(CString& out, std::string_view text, size_t from, size_t end, CK
         while (i < end && Keeps(keep, text, i))
             ++i;
         if (i > run)
-            out.str().append(text.data() + run, i - run);
+            out.Append(text.data() + run, i - run);
     }
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "platform/CString.h"
 
@@ -66,4 +69,78 @@ TEST(CString, KeepsEveryByte)
     CString lower("IBM.X\xC3\x89", 7);
     lower.MakeLower();
     EXPECT_EQ(lower.str(), "ibm.x\xC3\x89");
+}
+
+// Texts up to 31 bytes live inside the object and longer ones on the heap: every way of
+// making, copying and changing one must give the same bytes on both sides of that line.
+TEST(CString, KeepsItsBytesAcrossTheInlineAndHeapSizes)
+{
+    for (std::size_t length : { 0u, 1u, 30u, 31u, 32u, 33u, 200u }) {
+        const std::string text = [&] {
+            std::string t;
+            for (std::size_t i = 0; i < length; ++i)
+                t += static_cast<char>('a' + i % 26);
+            return t;
+        }();
+        const CString made(text);
+        CString copied = made;
+        CString moved = CString(text);
+        CString assigned("x");
+        assigned = made;
+        CString shrunk(std::string(100, 'z'));
+        shrunk = made;
+        CString appended;
+        for (char c : text)
+            appended += c;
+        for (const CString* s :
+             std::initializer_list<const CString*> { &made, &copied, &moved, &assigned, &shrunk, &appended }) {
+            EXPECT_EQ(s->str(), text) << length;
+            EXPECT_EQ(s->GetLength(), static_cast<int>(length));
+            EXPECT_EQ(std::strlen(s->c_str()), length) << "terminated where the text ends";
+        }
+        CString from = made;
+        CString to = std::move(from);
+        EXPECT_EQ(to.str(), text);
+        EXPECT_TRUE(from.IsEmpty()) << "a moved-from text is empty";
+    }
+}
+
+TEST(CString, TakesBytesFromItself)
+{
+    struct Case {
+        const char* name;
+        std::string start;
+        void (*change)(CString&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "append itself inline", "abc", [](CString& s) { s += s; }, "abcabc" },
+        { "append itself past the inline room", std::string(20, 'q'), [](CString& s) { s += s; },
+          std::string(40, 'q') },
+        { "append itself on the heap, growing", std::string(40, 'h'), [](CString& s) { s += s; },
+          std::string(80, 'h') },
+        { "assign its own tail inline", "0123456789", [](CString& s) { s.Assign(s.c_str() + 4, 3); }, "456" },
+        { "assign its own tail on the heap", std::string(10, '-') + std::string(40, '+'),
+          [](CString& s) { s.Assign(s.c_str() + 10, 40); }, std::string(40, '+') },
+    };
+    for (const auto& c : cases) {
+        CString s(c.start);
+        c.change(s);
+        EXPECT_EQ(s.str(), c.expected) << c.name;
+        EXPECT_EQ(std::strlen(s.c_str()), c.expected.size()) << c.name;
+    }
+}
+
+TEST(CString, AFixedSizeCopyTakesOnlyTheTextsBytes)
+{
+    const std::string buffer = "IBM" + std::string(60, '#');
+    CString s("a longer text that is kept on the heap, beyond 31");
+    s.Assign(buffer.data(), 3, buffer.size());
+    EXPECT_EQ(s.str(), "IBM");
+    CString t;
+    t.Assign(buffer.data(), 3, buffer.size());
+    EXPECT_EQ(t.str(), "IBM");
+    EXPECT_EQ(std::strlen(t.c_str()), 3u);
+    t.Assign(buffer.data(), 3, 3);
+    EXPECT_EQ(t.str(), "IBM") << "too few readable bytes for the block: copied byte by byte";
 }
