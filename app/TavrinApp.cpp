@@ -222,7 +222,7 @@ bool CTavrinApp::LoadDocumentFile(const CString& path)
         [](const CString& text, int repeats) { SetStatusText("%s (repeated %d times)", text.c_str(), repeats); });
     // A file that cannot be read at all leaves the open portfolio as it was: its rows,
     // title and countdown stay.
-    std::string bytes;
+    CFileBytes bytes;
     CFileStamp stamp;
     if (!CTavrinDoc::ReadDocumentFile(fullPath, bytes, stamp))
         return false;

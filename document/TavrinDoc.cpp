@@ -286,7 +286,7 @@ BOOL CTavrinDoc::OnNewDocument()
 
 BOOL CTavrinDoc::OnOpenDocument(const CString& path)
 {
-    std::string bytes;
+    CFileBytes bytes;
     CFileStamp stamp;
     if (!ReadDocumentFile(path, bytes, stamp) || !OpenFromBytes(bytes))
         return FALSE;
@@ -294,7 +294,7 @@ BOOL CTavrinDoc::OnOpenDocument(const CString& path)
     return TRUE;
 }
 
-bool CTavrinDoc::ReadDocumentFile(const CString& path, std::string& bytes, CFileStamp& stamp)
+bool CTavrinDoc::ReadDocumentFile(const CString& path, CFileBytes& bytes, CFileStamp& stamp)
 {
     CString reason;
     if (ReadWholeFile(path, bytes, reason, stamp))

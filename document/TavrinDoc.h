@@ -129,7 +129,7 @@ public:
     // The two halves of an open: reading the whole file with its stamp (a file that
     // cannot be read is reported and changes nothing), and reading the portfolio from
     // its bytes.
-    static bool ReadDocumentFile(const CString& path, std::string& bytes, CFileStamp& stamp);
+    static bool ReadDocumentFile(const CString& path, CFileBytes& bytes, CFileStamp& stamp);
     BOOL OpenFromBytes(std::string_view bytes);
     // Writes the document to a file atomically; a failure is shown and leaves any old
     // file as it was. The caller decides whether it may write there (IsPartlyRead,

@@ -284,7 +284,25 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error)
     return ReadWholeFile(path, bytes, error, unused);
 }
 
+char* CFileBytes::Allocate(std::size_t capacity, std::size_t keep)
+{
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (keep > 0)
+        std::memcpy(grown.get(), m_pData.get(), keep);
+    m_pData = std::move(grown);
+    return m_pData.get();
+}
+
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFileStamp& stamp)
+{
+    CFileBytes read;
+    if (!ReadWholeFile(path, read, error, stamp))
+        return false;
+    bytes.assign(read.data(), read.size());
+    return true;
+}
+
+bool ReadWholeFile(const CString& path, CFileBytes& bytes, CString& error, CFileStamp& stamp)
 {
     if (!IsWholePath(path, error))
         return false;
@@ -303,15 +321,18 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
     // Read straight into the buffer, sized to the file and one byte more, so that a file
     // that has not grown is read whole by one read(2) and its end seen by the next. A
     // file that grows meanwhile (or reports no size) doubles the buffer as it goes.
-    std::string data;
+    CFileBytes data;
     std::size_t size = 0;
     const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
-    data.resize(sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
+    std::size_t capacity = sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
+    char* buffer = data.Allocate(capacity, 0);
     const CFileStamp opened = StampOf(info);
     for (;;) {
-        if (size == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t got = ::read(fd, data.data() + size, data.size() - size);
+        if (size == capacity) {
+            capacity *= 2;
+            buffer = data.Allocate(capacity, size);
+        }
+        const ssize_t got = ::read(fd, buffer + size, capacity - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -324,7 +345,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFil
         size += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    data.resize(size);
+    data.SetSize(size);
     bytes = std::move(data);
     stamp = opened;
     return true;

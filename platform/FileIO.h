@@ -8,7 +8,9 @@
 // the next save of that file removes such files once no living save holds them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/CString.h"
 
@@ -25,6 +27,23 @@ struct CFileStamp {
     friend bool operator==(const CFileStamp&, const CFileStamp&) = default;
 };
 
+// A file's bytes as read. Its buffer, unlike a string's, is not zeroed before the read
+// fills it: for a large portfolio that zeroing took half as long as the read itself.
+class CFileBytes {
+public:
+    const char* data() const { return m_pData.get(); }
+    std::size_t size() const { return m_nSize; }
+    operator std::string_view() const { return { m_pData.get(), m_nSize }; }
+
+    // Room for capacity bytes, keeping the first size; the bytes beyond are not set.
+    char* Allocate(std::size_t capacity, std::size_t keep);
+    void SetSize(std::size_t size) { m_nSize = size; }
+
+private:
+    std::unique_ptr<char[]> m_pData;
+    std::size_t m_nSize = 0;
+};
+
 // A folder or a device is not read; a pipe is read to its end.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error);
 // A symbolic link at path is followed: the file it points to gets the new contents and
@@ -34,6 +53,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error);
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error);
 // The same, with the stamp of the very file that was read or written.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, CFileStamp& stamp);
+bool ReadWholeFile(const CString& path, CFileBytes& bytes, CString& error, CFileStamp& stamp);
 bool WriteFileAtomically(const CString& path, const std::string& bytes, CString& error, CFileStamp& stamp);
 
 // The stamp of the file path names now (a link is followed); false when there is none.
