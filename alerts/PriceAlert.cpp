@@ -43,7 +43,7 @@ EAlertBand BandReached(const CStkTicker& ticker, Read&& read)
 // changed it.
 class CPriceMemo {
 public:
-    double Read(const std::string& text)
+    double Read(std::string_view text)
     {
         if (m_bKnown && text.size() == m_nLength && std::memcmp(text.data(), m_text, m_nLength) == 0)
             return m_dValue;
@@ -76,7 +76,7 @@ thread_local std::vector<CTickerPrices> t_tickerPrices;
 
 EAlertBand AlertBandReached(const CStkTicker& ticker)
 {
-    return BandReached(ticker, [](const CString& text, int) { return PriceNumber(text.str()); });
+    return BandReached(ticker, [](const CString& text, int) { return PriceNumber(text); });
 }
 
 BOOL CheckAlert(CStkTicker* ticker, int imageBase)
@@ -104,7 +104,7 @@ CAlertStep AlertTick(CTavrinDoc& doc, int imageBase)
         CStkTicker* ticker = doc.m_arrTickers[i].get();
         // CheckAlert, with the numbers read through the memo of this place.
         if (ticker->m_bAlert && BandReached(*ticker, [&prices, i](const CString& text, int field) {
-                                    return prices[i].fields[field].Read(text.str());
+                                    return prices[i].fields[field].Read(text);
                                 }) != EAlertBand::None) {
             ticker->m_lvItem.iImage = imageBase + kAlertLampImage;
             step.arrFired.push_back(ticker);

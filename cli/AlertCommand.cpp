@@ -46,11 +46,11 @@ int RunAlertCommand(const CCliCall& call)
         const CString targetHigh = high ? typedHigh : ticker->m_strHighTarget;
         const CString targetLow = low ? typedLow : ticker->m_strLowTarget;
         ApplyAlertTargets(opened, *ticker, targetHigh, targetLow);
-        report = FormatString(
-                     "%s: high target \"%s\", low target \"%s\", %s\n", TerminalUtf8(ticker->m_strSymbol.str()).c_str(),
-                     TerminalUtf8(ticker->m_strHighTarget.str()).c_str(),
-                     TerminalUtf8(ticker->m_strLowTarget.str()).c_str(), ticker->m_bAlert ? "alert armed" : "no alert")
-                     .str();
+        report =
+            FormatString("%s: high target \"%s\", low target \"%s\", %s\n", TerminalUtf8(ticker->m_strSymbol).c_str(),
+                         TerminalUtf8(ticker->m_strHighTarget).c_str(), TerminalUtf8(ticker->m_strLowTarget).c_str(),
+                         ticker->m_bAlert ? "alert armed" : "no alert")
+                .str();
         return kExitOk;
     });
     // What the band is now, once it is in the file.

@@ -48,8 +48,8 @@ public:
         if (!note.m_strChartFile.IsEmpty())
             Written(note.m_strChartFile);
         if (!note.m_strFailure.IsEmpty())
-            std::fprintf(stderr, "tavrin-cli: %s: %s\n", TerminalUtf8(note.m_strTag.str()).c_str(),
-                         TerminalLines(note.m_strFailure.str()).c_str());
+            std::fprintf(stderr, "tavrin-cli: %s: %s\n", TerminalUtf8(note.m_strTag).c_str(),
+                         TerminalLines(note.m_strFailure).c_str());
     }
 
     int m_nFailed = 0; // technical chart pages not written
@@ -63,7 +63,7 @@ private:
     void Failed(const CString& text)
     {
         ++m_nFailed;
-        std::fprintf(stderr, "tavrin-cli: %s\n", TerminalLines(text.str()).c_str());
+        std::fprintf(stderr, "tavrin-cli: %s\n", TerminalLines(text).c_str());
     }
 
     CTavrinDoc& m_doc;

@@ -26,7 +26,7 @@ std::string Describe(const CTavrinDoc& doc)
     if (!doc.m_strProxyPort.IsEmpty())
         proxy += ":" + doc.m_strProxyPort;
     // Stored texts as the tables show them: never raw control characters.
-    const auto shown = [](const CString& stored) { return TerminalUtf8(stored.str()); };
+    const auto shown = [](const CString& stored) { return TerminalUtf8(stored); };
     CString text;
     text.Format("Updates:      %s (mode %d), every %d ms, market hours %s to %s, skip weekends %s\n"
                 "Requests:     %d symbols per request; quote server %s, summary server %s\n"

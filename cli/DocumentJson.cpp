@@ -7,7 +7,7 @@ namespace {
 void Field(CJsonWriter& json, const char* key, const CString& value)
 {
     json.Key(key);
-    json.String(value.str());
+    json.String(value);
 }
 
 void Field(CJsonWriter& json, const char* key, std::int64_t value)
@@ -90,7 +90,7 @@ void WriteDocument(CJsonWriter& json, const CTavrinDoc& doc, bool opened, const 
     json.Key("messages");
     json.BeginArray();
     for (const CString& message : messages)
-        json.String(message.str());
+        json.String(message);
     json.EndArray();
 
     json.Key("document");
@@ -116,7 +116,7 @@ void WriteDocument(CJsonWriter& json, const CTavrinDoc& doc, bool opened, const 
     json.Key("m_strServerAddr");
     json.BeginArray();
     for (const CString& address : doc.m_strServerAddr)
-        json.String(address.str());
+        json.String(address);
     json.EndArray();
     Field(json, "m_nAlertFrequency", doc.m_nAlertFrequency);
     Field(json, "m_nAlertType", doc.m_nAlertType);

@@ -40,11 +40,11 @@ void AddTicker(CTavrinDoc& doc, const std::string& symbol, EKind kind, std::stri
 {
     if (const CStkTicker* listed = doc.FindTypedTicker(symbol.c_str())) {
         std::fprintf(stderr, "tavrin-cli: %s is listed already; not added again\n",
-                     TerminalUtf8(listed->m_strSymbol.str()).c_str());
+                     TerminalUtf8(listed->m_strSymbol).c_str());
         return;
     }
     const CStkTicker* added = doc.AddTicker(MakeTicker(doc, symbol, kind));
-    report += TerminalUtf8(added->m_strSymbol.str()) + " added (" + KindName(*added) + ")\n";
+    report += TerminalUtf8(added->m_strSymbol) + " added (" + KindName(*added) + ")\n";
 }
 
 std::string Lower(std::string text)
@@ -224,7 +224,7 @@ int RunRemoveCommand(const CCliCall& call)
                              TerminalUtf8(words[i]).c_str());
                 unknown = true;
             } else if (named.insert(ticker).second) {
-                report += TerminalUtf8(ticker->m_strSymbol.str()) + " removed\n";
+                report += TerminalUtf8(ticker->m_strSymbol) + " removed\n";
             }
         }
         if (unknown) {

@@ -12,7 +12,7 @@ namespace {
 void PrintStatus(const CString& text)
 {
     // Status texts name the symbols of the file, which must not drive the terminal.
-    std::fprintf(stderr, "%s\n", TerminalLines(text.str()).c_str());
+    std::fprintf(stderr, "%s\n", TerminalLines(text).c_str());
 }
 
 } // namespace

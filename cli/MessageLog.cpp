@@ -12,7 +12,7 @@ CMessageLog::CMessageLog()
         if (number == m_texts.size()) {
             m_texts.push_back({ text, 0 });
             // A message may quote the file (a symbol), which must not drive the terminal.
-            std::fprintf(stderr, "%s\n", TerminalLines(text.str()).c_str());
+            std::fprintf(stderr, "%s\n", TerminalLines(text).c_str());
             std::fflush(stderr);
         } else {
             ++m_texts[number].repeats;
@@ -28,7 +28,7 @@ CMessageLog::~CMessageLog()
 {
     for (const CText& text : m_texts)
         if (text.repeats > 0)
-            std::fprintf(stderr, "%s (repeated %d times)\n", TerminalLines(text.text.str()).c_str(), text.repeats);
+            std::fprintf(stderr, "%s (repeated %d times)\n", TerminalLines(text.text).c_str(), text.repeats);
 }
 
 std::vector<CString> CMessageLog::Messages() const

@@ -44,7 +44,7 @@ int RunTradeCommand(const CCliCall& call)
             return kExitFailed;
         }
         report = TradeRowText(*recorded);
-        report += FormatString("%s - Shares on Hand: %u\n", TerminalUtf8(ticker->m_strSymbol.str()).c_str(),
+        report += FormatString("%s - Shares on Hand: %u\n", TerminalUtf8(ticker->m_strSymbol).c_str(),
                                ticker->m_nSharesOnHand)
                       .str();
         return kExitOk;

@@ -40,7 +40,7 @@ void WriteJson(CJsonWriter& json, const CStkTicker& ticker)
 {
     json.BeginObject();
     json.Key("m_strSymbol");
-    json.String(ticker.m_strSymbol.str());
+    json.String(ticker.m_strSymbol);
     json.Key("m_nSharesOnHand");
     json.Number(ticker.m_nSharesOnHand);
     json.Key("trades");
@@ -63,7 +63,7 @@ void AppendCsv(std::string& out, const CStkTicker& ticker)
 {
     CString gain;
     for (const auto& trade : ticker.m_arrTrades) {
-        AppendCsvField(out, ticker.m_strSymbol.str());
+        AppendCsvField(out, ticker.m_strSymbol);
         for (const std::string_view cell : TradeRowView(*trade, gain)) {
             out += ',';
             AppendCsvField(out, cell);
@@ -122,7 +122,7 @@ void CTradesWriter::AppendText(const CStkTicker& ticker)
 {
     if (!m_bFirst)
         m_strPending += '\n';
-    m_strPending += TerminalUtf8(ticker.m_strSymbol.str());
+    m_strPending += TerminalUtf8(ticker.m_strSymbol);
     m_strPending += " - Shares on Hand: ";
     m_strPending += std::to_string(ticker.m_nSharesOnHand);
     m_strPending += '\n';

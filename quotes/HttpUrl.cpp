@@ -66,8 +66,8 @@ CString PercentEncodeUrl(const CString& url)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(url.str().size());
-    for (char ch : url.str()) {
+    out.reserve(static_cast<std::size_t>(url.GetLength()));
+    for (char ch : std::string_view(url)) {
         const auto byte = static_cast<unsigned char>(ch);
         if (NeedsEncoding(byte)) {
             out += '%';

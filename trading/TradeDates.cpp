@@ -120,7 +120,7 @@ std::optional<CString> StoredTradeDate(std::string_view text)
 std::optional<std::string> IsoTradeDate(const CTradeInf& trade)
 {
     const CTradeDateKey key = TradeDateKey(trade);
-    if (!IsTradeDate(trade.m_strDate.str()) || key.m_nYear > 9999)
+    if (!IsTradeDate(trade.m_strDate) || key.m_nYear > 9999)
         return std::nullopt;
     return FormatString("%04d-%02d-%02d", key.m_nYear, key.m_nMonth, key.m_nDay).str();
 }

@@ -10,7 +10,7 @@ namespace {
 CString DigitsOf(const CString& text)
 {
     CString digits;
-    for (char c : text.str()) {
+    for (char c : std::string_view(text)) {
         if (std::isdigit(static_cast<unsigned char>(c)))
             digits += c;
     }

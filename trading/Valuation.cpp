@@ -51,7 +51,7 @@ CPositionValue ValuePosition(const CStkTicker& ticker)
     }
     value.nShares = static_cast<std::uint32_t>(std::min(held, 4294967295.0));
     value.cost = value.nShares ? cost : 0;
-    if (!ticker.m_strLast.IsEmpty() && IsPriceText(ticker.m_strLast.str())) {
+    if (!ticker.m_strLast.IsEmpty() && IsPriceText(ticker.m_strLast)) {
         value.last = PriceNumber(ticker.m_strLast);
         value.marketValue = value.nShares * *value.last;
         value.unrealizedGain = *value.marketValue - value.cost;

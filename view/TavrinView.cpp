@@ -37,7 +37,7 @@ int Sign(double value)
 long long DigitsValue(const CString& text)
 {
     std::string digits;
-    for (char ch : text.str())
+    for (char ch : std::string_view(text))
         if (ch >= '0' && ch <= '9')
             digits += ch;
     return AtoI(digits);
