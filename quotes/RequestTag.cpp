@@ -18,5 +18,5 @@ CString NormalizeTag(const CString& tag, const CString& url)
 
 bool IsTechChartTag(const CString& tag)
 {
-    return tag.str().starts_with(kTechChartTag);
+    return std::string_view(tag).starts_with(kTechChartTag);
 }
