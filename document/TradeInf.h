@@ -8,14 +8,16 @@
 
 class CTradeInf {
 public:
+    // The file's order, but for the side placed beside the schema so that a trade wastes
+    // no padding: a portfolio holds them by the hundred thousand.
     std::int32_t m_nSchema = 0;
+    std::int32_t m_nBuySell = 0; // 0 buy, 1 sell
     CString m_strDate;
     CString m_strPrice;
     CString m_strShares;
     CString m_strCommission;
     CString m_strAmount;
-    std::int32_t m_nBuySell = 0; // 0 buy, 1 sell
-    CString m_strGain;           // not stored
+    CString m_strGain; // not stored
 
     static constexpr std::int32_t kSchema = 0;
 
