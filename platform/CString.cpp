@@ -8,8 +8,8 @@
 void CString::AssignSlow(const char* text, std::size_t length)
 {
     if (length <= capacity()) {
-        char* buffer = data();
-        std::memmove(buffer, text, length);
+        if (length > 0)
+            std::memmove(data(), text, length);
         SetSize(length);
         return;
     }
@@ -23,6 +23,8 @@ void CString::AssignSlow(const char* text, std::size_t length)
 
 void CString::Append(const char* text, std::size_t length)
 {
+    if (length == 0)
+        return;
     const std::size_t old = size();
     if (length > capacity() - old) {
         // The text may lie in this string: its place is kept as an offset across the move.

@@ -67,7 +67,8 @@ public:
     void Assign(const char* text, std::size_t length)
     {
         if (!IsHeap() && length <= kSmallCapacity) {
-            std::memmove(m_raw, text, length);
+            if (length > 0) // an empty view may hold no pointer at all
+                std::memmove(m_raw, text, length);
             SetSmallSize(length);
             return;
         }

@@ -35,7 +35,7 @@ public:
     std::size_t size() const { return m_nSize; }
     operator std::string_view() const { return { m_pData.get(), m_nSize }; }
 
-    // Room for capacity bytes, keeping the first size; the bytes beyond are not set.
+    // Room for capacity bytes, keeping the first keep of those held; the rest are not set.
     char* Allocate(std::size_t capacity, std::size_t keep);
     void SetSize(std::size_t size) { m_nSize = size; }
 

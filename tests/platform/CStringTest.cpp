@@ -105,6 +105,18 @@ TEST(CString, KeepsItsBytesAcrossTheInlineAndHeapSizes)
     }
 }
 
+TEST(CString, AnEmptyViewWithoutBytesMakesAnEmptyText)
+{
+    CString s { std::string_view() };
+    EXPECT_TRUE(s.IsEmpty());
+    s.Append(nullptr, 0);
+    s.Assign(nullptr, 0);
+    EXPECT_STREQ(s.c_str(), "");
+    CString heap(std::string(40, 'h'));
+    heap.Assign(nullptr, 0);
+    EXPECT_STREQ(heap.c_str(), "");
+}
+
 TEST(CString, TakesBytesFromItself)
 {
     struct Case {
