@@ -25,6 +25,9 @@ public:
     LV_ITEM m_lvItem;
     BOOL m_bMutualFund = FALSE;
     std::uint32_t m_nSharesOnHand = 0; // not stored
+    // Not stored: the list row that showed the ticker last, which the window tries
+    // before it searches its rows by symbol. Held in what would be padding.
+    std::int32_t m_nListRow = -1;
     CString m_strSymbol;
     CString m_strLast;
     CString m_strChange;

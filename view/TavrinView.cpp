@@ -255,7 +255,7 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
     if (!ticker)
         return;
     if (row == -1) {
-        row = Model().FindItem(ticker->m_strSymbol);
+        row = Model().FindItem(ticker->m_strSymbol, ticker->m_nListRow);
         if (row == -1)
             return;
     }
@@ -263,6 +263,7 @@ void CTavrinView::ShowTickerRow(CStkTicker* ticker, int row)
     // row keeps its selection and focus: a quote arriving must not change which rows the
     // user's next command acts on.
     Model().SetItem(row, ticker->m_strSymbol, ticker->m_lvItem.iImage, ticker);
+    ticker->m_nListRow = row;
 }
 
 void CTavrinView::OnLastReply()

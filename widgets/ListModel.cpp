@@ -86,24 +86,40 @@ void CListModel::IndexRow(CRow* row)
             m_index[i] = slot;
         }
     }
-    const std::size_t hash = KeyHash(row->texts[0]);
+    const std::string_view label = row->texts[0];
+    const std::size_t hash = KeyHash(label);
     const std::size_t mask = m_index.size() - 1;
     std::size_t i = hash & mask;
-    while (m_index[i].row)
-        i = (i + 1) & mask;
+    bool repeated = false;
+    for (; m_index[i].row; i = (i + 1) & mask)
+        repeated = repeated || (m_index[i].hash == hash && SameKey(m_index[i].row->texts[0], label));
     m_index[i] = { hash, row };
     ++m_nIndexed;
+    if (repeated)
+        ++m_nRepeatedLabels;
 }
 
 void CListModel::UnindexRow(CRow* row)
 {
     if (m_index.empty())
         return;
+    const std::string_view label = row->texts[0];
+    const std::size_t hash = KeyHash(label);
     const std::size_t mask = m_index.size() - 1;
-    std::size_t i = KeyHash(row->texts[0]) & mask;
-    for (; m_index[i].row != row; i = (i + 1) & mask)
-        if (!m_index[i].row)
-            return;
+    // Every row of a label lies in the run from the label's home slot to the next empty
+    // one; the row is found there, and whether another row keeps its label.
+    std::size_t i = m_index.size();
+    bool repeated = false;
+    for (std::size_t j = hash & mask; m_index[j].row; j = (j + 1) & mask) {
+        if (m_index[j].row == row)
+            i = j;
+        else
+            repeated = repeated || (m_index[j].hash == hash && SameKey(m_index[j].row->texts[0], label));
+    }
+    if (i == m_index.size())
+        return;
+    if (repeated)
+        --m_nRepeatedLabels;
     // Takes the slot out and moves later slots of its run back into the gap, so every
     // entry stays reachable from its home slot without markers for removed ones.
     for (;;) {
@@ -130,6 +146,7 @@ void CListModel::ClearIndex()
 {
     m_index.clear();
     m_nIndexed = 0;
+    m_nRepeatedLabels = 0;
 }
 
 void CListModel::Renumber(std::size_t from)
@@ -313,10 +330,14 @@ void CListModel::DeleteAllItems()
         endResetModel();
 }
 
-int CListModel::FindItem(const CString& text) const
+int CListModel::FindItem(const CString& text, int hint) const
 {
     if (m_index.empty())
         return -1;
+    // With no label on two rows, a hinted row that has the label is the only one.
+    if (m_nRepeatedLabels == 0 && hint >= 0 && hint < GetItemCount() &&
+        SameKey(m_rows[static_cast<std::size_t>(hint)]->texts[0], text))
+        return hint;
     const std::size_t hash = KeyHash(text);
     const std::size_t mask = m_index.size() - 1;
     int found = -1;

@@ -83,8 +83,10 @@ public:
     // few removals when the rows form a few runs, else as one reset. Returns how many.
     int DeleteItemsIf(const std::function<bool(const CRow& row)>& remove);
     void DeleteAllItems();
-    // The first row whose label equals text without regard to case, or -1.
-    int FindItem(const CString& text) const;
+    // The first row whose label equals text without regard to case, or -1. A caller
+    // that knows where the row was last may pass it as hint: when it still holds the
+    // label, and no two rows share one, the search is skipped.
+    int FindItem(const CString& text, int hint = -1) const;
     // The row showing lParam, or -1 (a scan).
     int FindItemData(const void* lParam) const;
     // Sorts the rows with compare (a stable merge sort that stays within the rows
@@ -132,7 +134,8 @@ private:
     std::vector<std::unique_ptr<CRow>> m_rows;
     std::vector<CIndexSlot> m_index; // a power of two in size (or empty), at most half full
     std::size_t m_nIndexed = 0;
-    int m_nChangedFirst = -1; // rows rewritten and not yet announced, or -1
+    std::size_t m_nRepeatedLabels = 0; // rows indexed less labels: rows that share a label
+    int m_nChangedFirst = -1;          // rows rewritten and not yet announced, or -1
     int m_nChangedLast = -1;
     bool m_bFlushQueued = false;
     std::vector<QIcon> m_images;

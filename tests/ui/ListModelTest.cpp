@@ -78,16 +78,15 @@ int ScanForLabel(const CListModel& model, const std::string& text)
     return -1;
 }
 
-TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
+// Changes the model at random 6,000 times, with labels drawn from labels, and calls
+// check after each change.
+template <class Check>
+void ChangeAtRandom(CListModel& model, const std::vector<std::string>& labels, Check check)
 {
-    // Few labels in several spellings, so rows share labels and the index holds long
-    // runs of equal and colliding entries that removals have to close up.
-    const std::vector<std::string> labels { "IBM", "ibm", "Ibm", "GE", "ge", "", "KO", "T", "MSFT", "msft", "$INDU" };
     std::mt19937 random(14);
     auto pick = [&random](std::size_t n) {
         return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
     };
-    CListModel model;
     model.SetColumns({ { "Symbol", false }, { "Last", true } });
     int order = 0;
     for (int step = 0; step < 6000; ++step) {
@@ -117,15 +116,60 @@ TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
                 return down ? (x > y ? -1 : x < y) : (x < y ? -1 : x > y);
             });
         }
+        check(step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST(ListModelIndex, FindsTheFirstRowOfALabelAsAScanDoesThroughEveryChange)
+{
+    // Few labels in several spellings, so rows share labels and the index holds long
+    // runs of equal and colliding entries that removals have to close up.
+    const std::vector<std::string> labels { "IBM", "ibm", "Ibm", "GE", "ge", "", "KO", "T", "MSFT", "msft", "$INDU" };
+    CListModel model;
+    ChangeAtRandom(model, labels, [&](int step) {
         for (const std::string& text : labels)
             ASSERT_EQ(model.FindItem(text.c_str()), ScanForLabel(model, text))
                 << "step " << step << ", label '" << text << "'";
         ASSERT_EQ(model.FindItem("XOM"), -1);
-    }
+    });
     model.DeleteAllItems();
     EXPECT_EQ(model.FindItem("IBM"), -1);
     model.InsertItem(0, "ibm", 0, nullptr);
     EXPECT_EQ(model.FindItem("IBM"), 0);
+}
+
+// A hint (the row a caller saw the label in last) never changes the answer: labels
+// come and go, rows move and labels are shared now and then, which is when a hinted
+// row that has the label may not be the first that has it.
+TEST(ListModelIndex, AHintedSearchFindsWhatAScanFinds)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; i < 1000; ++i)
+        labels.push_back("S" + std::to_string(i));
+    for (int i = 0; i < 1000; i += 50)
+        labels.push_back("s" + std::to_string(i));
+    CListModel model;
+    int shared = 0;
+    int unshared = 0;
+    ChangeAtRandom(model, labels, [&](int step) {
+        const int rows = model.GetItemCount();
+        bool repeats = false;
+        for (int row = 0; row < rows; ++row) {
+            const std::string text(model.Row(row).texts[0]);
+            const int first = ScanForLabel(model, text);
+            repeats = repeats || first != row;
+            for (const int hint : { -1, row, (row + 1) % rows, rows, first })
+                ASSERT_EQ(model.FindItem(text.c_str(), hint), first)
+                    << "step " << step << ", label '" << text << "', hint " << hint;
+        }
+        ASSERT_EQ(model.FindItem("XOM", 0), -1);
+        ++(repeats ? shared : unshared);
+    });
+    // Both kinds of model were searched.
+    EXPECT_GT(shared, 100);
+    EXPECT_GT(unshared, 100);
 }
 
 TEST(ListModelIndex, RewrittenRowsAreAnnouncedInRunsBeforeTheRowsMove)
