@@ -263,6 +263,7 @@ void CQuoteFeed::OnEmptyReply(const CReplyNote& note)
 
 void CQuoteFeed::SplitQuoteTag(const CString& tag, const CString& page)
 {
+    StampNow();
     std::string_view work = page;
     int start = 0;
     for (;;) {
@@ -281,29 +282,38 @@ void CQuoteFeed::SplitQuoteTag(const CString& tag, const CString& page)
 void CQuoteFeed::ParseQuoteRow(const CString& symbol, std::string_view& page)
 {
     CQuoteFields fields;
-    if (!ReadQuoteRow(symbol, page, fields))
-        return;
-    ApplyQuote(symbol, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow, fields.m_strVolume);
+    if (ReadQuoteRow(symbol, page, fields))
+        ApplyStamped(symbol, fields);
 }
 
 void CQuoteFeed::ParseQuotePage(const CString& tag, const CString& page)
 {
-    const CQuoteFields fields = ReadQuotePage(page);
-    ApplyQuote(tag, fields.m_strLast, fields.m_strChange, fields.m_strHigh, fields.m_strLow, fields.m_strVolume);
+    StampNow();
+    ApplyStamped(tag, ReadQuotePage(page));
 }
 
 CStkTicker* CQuoteFeed::ApplyQuote(const CString& symbol, const CString& last, const CString& change,
                                    const CString& high, const CString& low, const CString& volume)
 {
+    StampNow();
+    return ApplyStamped(symbol, CQuoteFields { last, change, high, low, volume });
+}
+
+void CQuoteFeed::StampNow()
+{
     if (const std::time_t now = CurrentTime(); now != m_stampTime) {
         m_strStamp = CtimeText(now);
         m_stampTime = now;
     }
+}
+
+CStkTicker* CQuoteFeed::ApplyStamped(const CString& symbol, const CQuoteFields& quote)
+{
     // Only this thread adds or removes tickers, so the one found stays while it is stored.
     CStkTicker* ticker = m_pDoc->FindTicker(symbol);
     if (!ticker)
         return nullptr;
-    ApplyQuoteTo(*m_pDoc, *ticker, CQuoteFields { last, change, high, low, volume }, m_strStamp, m_nImageBase);
+    ApplyQuoteTo(*m_pDoc, *ticker, quote, m_strStamp, m_nImageBase);
     return ticker;
 }
 

@@ -120,7 +120,9 @@ public:
     void OnEmptyReply(const CReplyNote& note) override;
     // Reads the symbols of a several-symbol tag ("A+B+C") from one page in one pass.
     void SplitQuoteTag(const CString& tag, const CString& page);
-    // Reads symbol's row from page, which is advanced past what was read.
+    // Reads symbol's row from page, which is advanced past what was read, and applies it
+    // with the page's time stamp (every quote of a page is stamped when SplitQuoteTag
+    // starts on it).
     void ParseQuoteRow(const CString& symbol, std::string_view& page);
     // Reads a one-symbol page; the tag is the symbol.
     void ParseQuotePage(const CString& tag, const CString& page);
@@ -144,6 +146,10 @@ public:
 
 private:
     void JoinStopped(bool all);
+    // Sets m_strStamp to the clock's time.
+    void StampNow();
+    // ApplyQuote with the stamp as it stands.
+    CStkTicker* ApplyStamped(const CString& symbol, const CQuoteFields& quote);
 
     CTavrinDoc* m_pDoc;
     std::shared_ptr<CReplyReceiver> m_pReceiver;
