@@ -71,6 +71,11 @@ bool CListModel::SameKey(std::string_view x, std::string_view y)
            });
 }
 
+bool CListModel::HasLabel(const CIndexSlot& slot, std::size_t hash, std::string_view label)
+{
+    return slot.hash == hash && SameKey(slot.row->texts[0], label);
+}
+
 void CListModel::IndexRow(CRow* row)
 {
     if (2 * (m_nIndexed + 1) > m_index.size()) {
@@ -92,7 +97,7 @@ void CListModel::IndexRow(CRow* row)
     std::size_t i = hash & mask;
     bool repeated = false;
     for (; m_index[i].row; i = (i + 1) & mask)
-        repeated = repeated || (m_index[i].hash == hash && SameKey(m_index[i].row->texts[0], label));
+        repeated = repeated || HasLabel(m_index[i], hash, label);
     m_index[i] = { hash, row };
     ++m_nIndexed;
     if (repeated)
@@ -114,7 +119,7 @@ void CListModel::UnindexRow(CRow* row)
         if (m_index[j].row == row)
             i = j;
         else
-            repeated = repeated || (m_index[j].hash == hash && SameKey(m_index[j].row->texts[0], label));
+            repeated = repeated || HasLabel(m_index[j], hash, label);
     }
     if (i == m_index.size())
         return;
@@ -342,9 +347,8 @@ int CListModel::FindItem(const CString& text, int hint) const
     const std::size_t mask = m_index.size() - 1;
     int found = -1;
     for (std::size_t i = hash & mask; m_index[i].row; i = (i + 1) & mask) {
-        const CRow* row = m_index[i].row;
-        if (m_index[i].hash == hash && (found == -1 || row->nPos < found) && SameKey(row->texts[0], text))
-            found = row->nPos;
+        if (HasLabel(m_index[i], hash, text) && (found == -1 || m_index[i].row->nPos < found))
+            found = m_index[i].row->nPos;
     }
     return found;
 }

@@ -124,6 +124,8 @@ private:
     // Labels compare and hash without regard to case (byte by byte, as tolower has it).
     static std::size_t KeyHash(std::string_view label);
     static bool SameKey(std::string_view a, std::string_view b);
+    // Whether the slot's row has label, whose KeyHash is hash.
+    static bool HasLabel(const CIndexSlot& slot, std::size_t hash, std::string_view label);
     void IndexRow(CRow* row);
     void UnindexRow(CRow* row);
     void ClearIndex();

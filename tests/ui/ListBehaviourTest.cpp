@@ -274,6 +274,39 @@ TEST_F(ListBehaviourTest, AQuoteKeepsTheRowsSelectionAndFocusInEveryMode)
     }
 }
 
+// A quote finds its ticker's row after the rows have moved: sorted either way, and
+// shifted by a deletion. Each round gives every ticker a new price, which must show in
+// its own row and no other.
+TEST_F(ListBehaviourTest, AQuoteRewritesItsTickersRowWhereverTheRowWent)
+{
+    AddTickers({ "BB", "AA", "DD", "CC" });
+    int price = 10;
+    const auto quoteAll = [&price, this] {
+        ++price;
+        for (const auto& ticker : Doc()->m_arrTickers)
+            View()->Feed().ApplyQuote(ticker->m_strSymbol, std::to_string(price++).c_str(), "+1", "1", "1", "1");
+        Settle();
+        for (int row = 0; row < View()->Model().GetItemCount(); ++row) {
+            const auto* shown = static_cast<const CStkTicker*>(View()->Model().GetItemData(row));
+            ASSERT_EQ(shown, Doc()->FindTicker(CString(View()->Model().Row(row).texts[0]))) << "row " << row;
+            EXPECT_EQ(View()->Model().data(View()->Model().index(row, 1), Qt::DisplayRole).toString().toStdString(),
+                      shown->m_strLast.str())
+                << "row " << row;
+        }
+    };
+    quoteAll();
+    emit View()->ReportList()->header()->sectionClicked(0);
+    ASSERT_EQ(RowSymbols(), (std::vector<std::string> { "AA", "BB", "CC", "DD" }));
+    quoteAll();
+    emit View()->ReportList()->header()->sectionClicked(0);
+    ASSERT_EQ(RowSymbols(), (std::vector<std::string> { "DD", "CC", "BB", "AA" }));
+    quoteAll();
+    SelectRows({ 1 });
+    Trigger(ID_DELETE_TICKER);
+    ASSERT_EQ(RowSymbols(), (std::vector<std::string> { "DD", "BB", "AA" }));
+    quoteAll();
+}
+
 TEST_F(ListBehaviourTest, AnEditEndsOnceWhateverEndsIt)
 {
     std::vector<std::string> warnings;
